@@ -1,0 +1,183 @@
+#include "engine/assets/Resources.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/assets/Prefab.h"
+#include "engine/core/Log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_FAILURE_STRINGS
+#include <stb/stb_image.h>
+
+namespace eng {
+namespace {
+std::string g_root = "resources";
+std::map<std::string, std::shared_ptr<const Prefab>> g_prefabs;
+std::map<std::string, std::shared_ptr<const Sprite>> g_sprites;
+std::map<std::string, std::shared_ptr<const AudioClip>> g_audio;
+
+std::optional<std::string> ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+uint32_t U32(const std::string& s, size_t o) {
+  return static_cast<uint8_t>(s[o]) | (static_cast<uint8_t>(s[o + 1]) << 8) | (static_cast<uint8_t>(s[o + 2]) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[o + 3])) << 24);
+}
+uint16_t U16(const std::string& s, size_t o) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[o]) | (static_cast<uint8_t>(s[o + 1]) << 8));
+}
+
+std::shared_ptr<AudioClip> ParseWav(const std::string& data, const std::string& name) {
+  if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  int bits = 0;
+  bool fmt = false;
+  for (size_t o = 12; o + 8 <= data.size();) {
+    std::string id = data.substr(o, 4);
+    uint32_t len = U32(data, o + 4);
+    size_t body = o + 8;
+    if (body + len > data.size()) len = static_cast<uint32_t>(data.size() - body);
+    if (id == "fmt " && len >= 16) {
+      if (U16(data, body) != 1) return nullptr;  // PCM only
+      clip->channels = U16(data, body + 2);
+      clip->sampleRate = static_cast<int>(U32(data, body + 4));
+      bits = U16(data, body + 14);
+      fmt = true;
+    } else if (id == "data" && fmt) {
+      if (bits == 16) {
+        clip->samples.resize(len / 2);
+        std::memcpy(clip->samples.data(), data.data() + body, clip->samples.size() * 2);
+      } else if (bits == 8) {
+        clip->samples.resize(len);
+        for (size_t i = 0; i < len; ++i)
+          clip->samples[i] = static_cast<short>((static_cast<int>(static_cast<uint8_t>(data[body + i])) - 128) << 8);
+      } else {
+        return nullptr;
+      }
+    }
+    o = body + len + (len & 1);
+  }
+  if (!fmt || clip->channels <= 0 || clip->sampleRate <= 0) return nullptr;
+  return clip;
+}
+}  // namespace
+
+void Resources::SetRoot(const std::string& dir) {
+  g_root = dir;
+  ClearCache();
+}
+const std::string& Resources::Root() { return g_root; }
+
+bool Resources::IsSafePath(const std::string& path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7f) return false;
+  if (path.size() >= 2 && path[1] == ':') return false;  // drive letters
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == ".." || part == ".") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string Resources::FilePath(const std::string& path, const std::string& ext) {
+  if (!IsSafePath(path)) return "";
+  return g_root + "/" + path + ext;
+}
+
+bool Resources::Exists(const std::string& path, const std::string& ext) {
+  std::string f = FilePath(path, ext);
+  std::error_code ec;
+  return !f.empty() && std::filesystem::is_regular_file(f, ec);
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  std::string f = FilePath(path, ".txt");
+  if (f.empty()) return std::nullopt;
+  return ReadFile(f);
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
+  std::string f = FilePath(path, ".json");
+  if (f.empty()) return std::nullopt;
+  auto text = ReadFile(f);
+  if (!text) return std::nullopt;
+  try {
+    return nlohmann::json::parse(*text);
+  } catch (const std::exception& e) {
+    log::Error("malformed template " + path + ": " + e.what());
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
+  auto it = g_prefabs.find(path);
+  if (it != g_prefabs.end()) return it->second;
+  std::shared_ptr<const Prefab> p;
+  if (auto j = LoadJson(path)) p = Prefab::FromJson(*j, path);
+  g_prefabs[path] = p;
+  return p;
+}
+
+std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
+  auto it = g_sprites.find(path);
+  if (it != g_sprites.end()) return it->second;
+  std::shared_ptr<Sprite> s;
+  std::string f = FilePath(path, ".png");
+  if (!f.empty()) {
+    if (auto data = ReadFile(f)) {
+      int w = 0, h = 0, n = 0;
+      unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data->data()),
+                                                static_cast<int>(data->size()), &w, &h, &n, 4);
+      if (px) {
+        s = std::make_shared<Sprite>();
+        s->name = path.substr(path.find_last_of('/') + 1);
+        s->width = w;
+        s->height = h;
+        s->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(px);
+      } else {
+        log::Error("malformed sprite " + path);
+      }
+    }
+  }
+  g_sprites[path] = s;
+  return s;
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadAudio(const std::string& path) {
+  auto it = g_audio.find(path);
+  if (it != g_audio.end()) return it->second;
+  std::shared_ptr<AudioClip> c;
+  std::string f = FilePath(path, ".wav");
+  if (!f.empty())
+    if (auto data = ReadFile(f)) {
+      c = ParseWav(*data, path.substr(path.find_last_of('/') + 1));
+      if (!c) log::Error("malformed audio clip " + path);
+    }
+  g_audio[path] = c;
+  return c;
+}
+
+void Resources::ClearCache() {
+  g_prefabs.clear();
+  g_sprites.clear();
+  g_audio.clear();
+}
+
+}  // namespace eng

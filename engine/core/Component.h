@@ -1,0 +1,79 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class LoadContext;
+class Collider;
+
+// Gives a component class its type name (also its name in template files).
+#define ENG_COMPONENT(T)                                 \
+ public:                                                 \
+  static const char* StaticTypeName() { return #T; }     \
+  const char* TypeName() const override { return #T; }
+
+class Component : public Object {
+ public:
+  ~Component() override;
+  virtual const char* TypeName() const = 0;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& t) const;
+
+  // Authored fields from a template; node references resolve through ctx.
+  virtual void Load(const nlohmann::json& fields, LoadContext& ctx) {}
+
+  // Lifecycle. Awake once, when the object is first active in the hierarchy.
+  virtual void Awake() {}
+  virtual void OnDestroy() {}
+  bool HasAwoken() const { return awoken_; }
+
+ protected:
+  GameObject* owner_ = nullptr;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  bool awoken_ = false;
+};
+
+// A component with per-frame behaviour and an enabled switch.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const { return liveEnabled_; }
+
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerStay(Collider& other) {}
+  virtual void OnAnimatorIK(int layer) {}
+
+  // Which phases this behaviour takes part in; the world skips the rest.
+  bool started() const { return started_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool liveEnabled_ = false;
+  bool started_ = false;
+  int worldSlot_ = -1;
+};
+
+}  // namespace eng

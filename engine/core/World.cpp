@@ -1,0 +1,339 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+  // Objects go first: their components may still talk to the systems.
+  for (auto& r : roots_) NotifyDestroy(*r);
+  roots_.clear();
+  systemOrder_.clear();
+  systems_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+World& World::Get() {
+  if (!g_current) {
+    log::Error("no world is loaded");
+    std::abort();
+  }
+  return *g_current;
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name)));
+  GameObject* raw = go.get();
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(std::move(go));
+  } else {
+    roots_.push_back(std::move(go));
+  }
+  RefreshActivation(*raw);
+  return raw;
+}
+
+std::vector<GameObject*> World::Roots() const {
+  std::vector<GameObject*> out;
+  for (auto& r : roots_)
+    if (!r->IsDestroyRequested()) out.push_back(r.get());
+  return out;
+}
+
+static void Walk(GameObject& g, const std::function<void(GameObject&)>& f) {
+  if (g.IsDestroyRequested()) return;
+  f(g);
+  for (int i = 0; i < g.transform().childCount(); ++i) Walk(g.transform().GetChild(i)->gameObject(), f);
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& f) const {
+  for (auto& r : roots_) Walk(*r, f);
+}
+
+GameObject* World::Find(const std::string& name) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& g) {
+    if (!found && g.activeInHierarchy() && g.name() == name) found = &g;
+  });
+  return found;
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (go) go->transform().root().gameObject().dontDestroyOnLoad_ = true;
+}
+
+void World::UnloadScene() {
+  for (auto* r : Roots())
+    if (!r->dontDestroyOnLoad_) DestroyImmediate(r);
+}
+
+// ---- activation and lifecycle ----
+
+void World::RefreshActivation(GameObject& go) {
+  Transform* p = go.transform_.parent_;
+  Activate(go, p ? p->owner_->activeInHierarchy_ : true);
+}
+
+void World::Activate(GameObject& go, bool parentActive) {
+  bool now = parentActive && go.activeSelf_;
+  if (now == go.activeInHierarchy_) return;
+  go.activeInHierarchy_ = now;
+  Ref<GameObject> self(&go);
+  if (now) {
+    // Components added by an Awake run their own lifecycle when attached.
+    size_t n = go.components_.size();
+    for (size_t i = 0; i < n && i < go.components_.size(); ++i) {
+      if (!self || !go.activeInHierarchy_) return;
+      Component* c = go.components_[i].get();
+      if (c->IsDestroyRequested()) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (!self || !go.activeInHierarchy_) return;
+      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_) ApplyLiveEnabled(*b, true);
+    }
+  } else {
+    for (size_t i = 0; i < go.components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(go.components_[i].get())) ApplyLiveEnabled(*b, false);
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (auto& c : go.transform_.children_) kids.emplace_back(c.get());
+  for (auto& k : kids) {
+    if (!self) return;
+    if (k && k->transform_.parent_ == &go.transform_) Activate(*k, go.activeInHierarchy_);
+  }
+}
+
+void World::ApplyLiveEnabled(Behaviour& b, bool live) {
+  if (b.liveEnabled_ == live) return;
+  b.liveEnabled_ = live;
+  if (live) {
+    if (!b.started_) pendingStart_.emplace_back(&b);
+    b.OnEnable();
+  } else {
+    b.OnDisable();
+  }
+}
+
+void World::OnComponentAttached(Component& c, bool runLifecycle) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) RegisterBehaviour(*b);
+  GameObject& go = *c.owner_;
+  if (!runLifecycle || !go.activeInHierarchy_) return;
+  Ref<Component> ref(&c);
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (!ref) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->enabled_ && go.activeInHierarchy_) ApplyLiveEnabled(*b, true);
+}
+
+void World::SetBehaviourEnabled(Behaviour& b, bool v) {
+  b.enabled_ = v;
+  GameObject& go = *b.owner_;
+  if (v && go.activeInHierarchy_ && !b.awoken_) {
+    b.awoken_ = true;
+    b.Awake();
+  }
+  ApplyLiveEnabled(b, v && go.activeInHierarchy_);
+}
+
+void World::RegisterBehaviour(Behaviour& b) {
+  b.worldSlot_ = static_cast<int>(behaviours_.size());
+  behaviours_.push_back(&b);
+}
+
+void World::UnregisterBehaviour(Behaviour& b) {
+  if (b.worldSlot_ >= 0 && b.worldSlot_ < static_cast<int>(behaviours_.size()) && behaviours_[b.worldSlot_] == &b) {
+    behaviours_[b.worldSlot_] = nullptr;
+    ++behaviourHoles_;
+  }
+  b.worldSlot_ = -1;
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& r : batch) {
+      Behaviour* b = r.get();
+      if (!b || b->started_ || !b->liveEnabled_ || b->IsDestroyRequested()) continue;
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+template <class F>
+void World::ForEachBehaviour(F&& f) {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->liveEnabled_ && b->started_ && !b->IsDestroyRequested()) f(*b);
+  }
+}
+
+// ---- destruction ----
+
+void World::Destroy(Object* obj) {
+  if (!obj || obj->destroyRequested_) return;
+  obj->destroyRequested_ = true;
+  pendingDestroyRefs_.emplace_back(obj);
+}
+
+void World::DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  obj->destroyRequested_ = true;
+  DestroyNow(obj);
+}
+
+void World::NotifyDestroy(GameObject& go) {
+  go.destroyRequested_ = true;
+  Ref<GameObject> self(&go);
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component* c = go.components_[i].get();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      ApplyLiveEnabled(*b, false);
+      UnregisterBehaviour(*b);
+    }
+    if (c->awoken_) {
+      c->awoken_ = false;
+      c->OnDestroy();
+    }
+    if (!self) return;
+  }
+  go.activeInHierarchy_ = false;
+  for (size_t i = 0; i < go.transform_.children_.size(); ++i) NotifyDestroy(*go.transform_.children_[i]);
+}
+
+void World::DestroyObjectNow(GameObject* go) {
+  Ref<GameObject> ref(go);
+  NotifyDestroy(*go);
+  if (!ref) return;
+  auto& list = go->transform_.parent_ ? go->transform_.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == go) {
+      std::unique_ptr<GameObject> dead = std::move(*it);
+      list.erase(it);
+      return;  // dead is deleted here, with its subtree
+    }
+}
+
+void World::DestroyNow(Object* obj) {
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    DestroyObjectNow(go);
+    return;
+  }
+  auto* c = dynamic_cast<Component*>(obj);
+  if (!c || !c->owner_) return;
+  Ref<Component> ref(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    ApplyLiveEnabled(*b, false);
+    UnregisterBehaviour(*b);
+  }
+  if (ref && c->awoken_) {
+    c->awoken_ = false;
+    c->OnDestroy();
+  }
+  if (!ref) return;
+  auto& comps = c->owner_->components_;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      std::unique_ptr<Component> dead = std::move(*it);
+      comps.erase(it);
+      return;
+    }
+}
+
+void World::FlushDestroyed() {
+  while (!pendingDestroyRefs_.empty()) {
+    auto batch = std::move(pendingDestroyRefs_);
+    pendingDestroyRefs_.clear();
+    for (auto& r : batch)
+      if (Object* o = r.get()) DestroyNow(o);
+  }
+  if (behaviourHoles_ > 64 && behaviourHoles_ * 2 > static_cast<int>(behaviours_.size())) {
+    std::vector<Behaviour*> packed;
+    packed.reserve(behaviours_.size() - behaviourHoles_);
+    for (auto* b : behaviours_)
+      if (b) {
+        b->worldSlot_ = static_cast<int>(packed.size());
+        packed.push_back(b);
+      }
+    behaviours_ = std::move(packed);
+    behaviourHoles_ = 0;
+  }
+}
+
+void World::SortSystems() {
+  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                   [](System* a, System* b) { return a->order < b->order; });
+}
+
+// ---- the frame ----
+
+void World::Frame(float unscaledDt) {
+  World* prev = g_current;
+  g_current = this;
+  ++frameCount_;
+  unscaledDeltaTime_ = unscaledDt;
+  // Long hitches are not replayed as game time.
+  float scaled = std::min(unscaledDt, 1.0f / 3.0f) * timeScale_;
+  deltaTime_ = scaled;
+  unscaledTime_ += unscaledDt;
+  time_ += scaled;
+
+  RunPendingStarts();
+  fixedAccum_ += scaled;
+  while (fixedAccum_ + 1e-7 >= fixedDeltaTime_) {
+    fixedAccum_ -= fixedDeltaTime_;
+    inFixed_ = true;
+    ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+    auto systems = systemOrder_;
+    for (auto* s : systems) s->AfterFixedUpdate(fixedDeltaTime_);
+    inFixed_ = false;
+    RunPendingStarts();
+  }
+  ForEachBehaviour([](Behaviour& b) { b.Update(); });
+  {
+    auto systems = systemOrder_;
+    for (auto* s : systems) s->AfterUpdate(deltaTime_);
+    for (auto* s : systems) s->AfterRoutines(deltaTime_);
+  }
+  ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  FlushDestroyed();
+  {
+    auto systems = systemOrder_;
+    for (auto* s : systems) s->EndOfFrame();
+  }
+  for (auto& h : endHooks_) h();
+  g_current = prev ? prev : this;
+}
+
+// ---- static time accessors ----
+
+float Time::deltaTime() { return World::Current() ? World::Current()->deltaTime() : 0.0f; }
+float Time::unscaledDeltaTime() { return World::Current() ? World::Current()->unscaledDeltaTime() : 0.0f; }
+double Time::time() { return World::Current() ? World::Current()->time() : 0.0; }
+double Time::unscaledTime() { return World::Current() ? World::Current()->unscaledTime() : 0.0; }
+float Time::fixedDeltaTime() { return World::Current() ? World::Current()->fixedDeltaTime() : 0.02f; }
+float Time::timeScale() { return World::Current() ? World::Current()->timeScale() : 1.0f; }
+void Time::SetTimeScale(float s) {
+  if (World::Current()) World::Current()->SetTimeScale(s);
+}
+int Time::frameCount() { return World::Current() ? World::Current()->frameCount() : 0; }
+bool Time::inFixedTimeStep() { return World::Current() && World::Current()->inFixedStep(); }
+
+}  // namespace eng
