@@ -70,7 +70,7 @@ GameObject* World::Find(const std::string& name) const {
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
-  if (go) go->transform().root().gameObject().dontDestroyOnLoad_ = true;
+  if (go) go->dontDestroyOnLoad_ = true;  // honoured for roots
 }
 
 void World::UnloadScene() {

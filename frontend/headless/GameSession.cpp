@@ -1,0 +1,139 @@
+#include "frontend/headless/GameSession.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/TimeMgr.h"
+
+namespace tovrin {
+namespace {
+constexpr double kPinnedEpochMs = 1767225600000.0;  // 2026-01-01 00:00:00 UTC
+constexpr const char* kFirstScene = "Scene/Main";
+}  // namespace
+
+std::string GameSession::DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tovrin";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tovrin";
+  return ".tovrin";
+}
+
+bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
+  auto eq = spec.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    why = "expected KEY=kind:value";
+    return false;
+  }
+  std::string key = spec.substr(0, eq), v = spec.substr(eq + 1);
+  auto colon = v.find(':');
+  if (colon == std::string::npos) {
+    why = "value needs a kind: int:5, float:1.5 or text:abc";
+    return false;
+  }
+  std::string kind = v.substr(0, colon), val = v.substr(colon + 1);
+  auto& p = eng::Prefs::Global();
+  try {
+    size_t used = 0;
+    if (kind == "int") {
+      long long n = std::stoll(val, &used);
+      if (used != val.size() || n < INT32_MIN || n > INT32_MAX) throw std::out_of_range("int");
+      p.SetInt(key, static_cast<int>(n));
+    } else if (kind == "float") {
+      float f = std::stof(val, &used);
+      if (used != val.size() || !std::isfinite(f)) throw std::out_of_range("float");
+      p.SetFloat(key, f);
+    } else if (kind == "text") {
+      p.SetString(key, val);
+    } else {
+      why = "unknown kind \"" + kind + "\" (int, float or text)";
+      return false;
+    }
+  } catch (...) {
+    why = "\"" + val + "\" is not a valid " + kind;
+    return false;
+  }
+  return true;
+}
+
+GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
+  eng::log::Level lvl = eng::log::Level::Info;
+  if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
+  eng::log::SetLevel(lvl);
+
+  if (!opt.tracePath.empty()) {
+    if (opt.tracePath == "-") {
+      trace_ = &std::cout;
+    } else {
+      traceFile_ = std::make_unique<std::ofstream>(opt.tracePath, std::ios::trunc);
+      if (*traceFile_) trace_ = traceFile_.get();
+      else eng::log::Error("cannot write the trace file " + opt.tracePath);
+    }
+  }
+  if (trace_) {
+    traceSink_ = eng::Trace::AddSink([this](const std::string& ev, const nlohmann::json& f) {
+      nlohmann::ordered_json j;
+      double t = world_ ? world_->unscaledTime() : 0.0;
+      j["t"] = std::round(t * 10000.0) / 10000.0;
+      j["frame"] = world_ ? world_->frameCount() : 0;
+      j["event"] = ev;
+      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump());
+      *trace_ << j.dump() << "\n";
+    });
+    logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
+      if (l == eng::log::Level::Info) return;
+      eng::Trace::Emit("log", {{"level", eng::log::LevelName(l)}, {"text", text}});
+    });
+  }
+
+  world_ = std::make_unique<eng::World>();
+  eng::Input::Reset();
+  eng::Input::SetScreenSize(opt.screenW, opt.screenH);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
+
+  eng::Resources::SetRoot(opt.resources);
+  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  eng::Prefs::Global().Open(dataDir);
+  for (auto& spec : opt.prefs) {
+    std::string why;
+    if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");
+  }
+  eng::Prefs::Global().Commit();
+  world_->AddEndOfFrameHook([] { eng::Prefs::Global().Commit(); });
+
+  auto scene = eng::Resources::LoadPrefab(kFirstScene);
+  if (!scene) {
+    eng::log::Error(std::string("cannot load the first scene ") + kFirstScene + " from " + opt.resources);
+    ok_ = false;
+    return;
+  }
+  // The scene template's children become the scene's roots.
+  eng::GameObject* holder = scene->Instantiate();
+  std::vector<eng::Transform*> kids;
+  for (int i = 0; i < holder->transform().childCount(); ++i) kids.push_back(holder->transform().GetChild(i));
+  for (auto* k : kids) k->SetParent(nullptr, true);
+  world_->Destroy(holder);
+}
+
+GameSession::~GameSession() {
+  eng::Prefs::Global().Commit();
+  world_.reset();
+  eng::Prefs::Global().Close();
+  if (traceSink_) eng::Trace::RemoveSink(traceSink_);
+  if (logSink_) eng::log::RemoveSink(logSink_);
+  if (trace_) trace_->flush();
+  TimeMgr::SetFixedClockMillis(-1);
+}
+
+void GameSession::Frame(float dt) {
+  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs + world_->unscaledTime() * 1000.0);
+  world_->Frame(dt);
+  eng::Input::EndFrame();
+}
+
+}  // namespace tovrin

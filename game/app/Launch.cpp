@@ -1,0 +1,33 @@
+#include "game/app/Launch.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "game/app/CoDelegator.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/Util.h"
+
+namespace tovrin {
+
+ENG_REGISTER_COMPONENT(Launch);
+
+void Launch::Awake() {
+  // The launcher skips the duplicate check of its base.
+  eng::log::Info(" Launch Awake Begin......");
+  eng::log::Info(" VeskFrameWork Version:0.1.0");
+  Util::AddMissingComponent<CoDelegator>(&gameObject());
+  gameObject().world().DontDestroyOnLoad(&gameObject());
+}
+
+void Launch::Start() { CoDelegator::Coroutine(InitClient(), "InitClient"); }
+
+eng::Routine Launch::InitClient() {
+  GameStateMgr::Instance().SwitchState(GameState::Loading);
+  co_await eng::WaitFrame{};
+  InitLogic();
+}
+
+void Launch::InitLogic() {
+  logicDone_ = true;
+}
+
+}  // namespace tovrin

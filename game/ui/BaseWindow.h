@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/ui/WindowInfo.h"
+
+namespace eng {
+class CanvasGroup;
+class TweenHandle;
+}  // namespace eng
+
+namespace tovrin {
+
+// Base of every window: a fixed sequence of hooks on open and close, the open
+// and close animations of its WindowInfo, the dimming mask and the close area.
+class BaseWindow : public eng::Behaviour {
+ public:
+  ~BaseWindow() override;
+
+  eng::Ref<eng::GameObject> emptyClose;
+  eng::Ref<eng::GameObject> mask;
+  bool hasOpen = false;
+
+  WindowInfo* windowInfo();
+  eng::CanvasGroup* canvasGroup();
+
+  // Class name of the window ("MainWindow").
+  virtual std::string WindowName() const { return TypeName(); }
+
+  // Hooks, in slot order.
+  virtual void InitCtrl() {}
+  virtual void DestroyUI() {}
+  virtual void OnPreOpen() {}
+  virtual void OnOpen() {}
+  virtual void OnPreClose() {}
+  virtual void OnClose();
+  virtual void InitMsg() {}
+  virtual void ClearMsg() {}
+  virtual void InitBtn() {}
+  virtual void CloseWindow();
+
+  // Called by WindowMgr only.
+  void DoOpen();
+  void DoClose(bool needPlay);
+
+  // Creation hook: runs when the copy is made, before the first open.
+  void Awake() override;
+
+  bool IsAnimating() const;
+
+ protected:
+  void ResetWindow();
+  void PlayOpenAnim();
+  void PlayCloseAnim();
+  void StopAnim();
+  void AddMask();
+  void AddClose();
+
+ private:
+  eng::Ref<WindowInfo> m_windowInfo;
+  eng::Ref<eng::CanvasGroup> canvasGroup_;
+  struct Anim;
+  std::shared_ptr<Anim> tweener;
+};
+
+// Gives each window class its typed global accessor.
+template <class T>
+class BaseWindowWrapper : public BaseWindow {
+ public:
+  // The window (created hidden on first use), or nothing when it cannot be made.
+  static T* Instance();
+
+ private:
+  static eng::Ref<T>& Slot() {
+    static eng::Ref<T> instance_;
+    return instance_;
+  }
+};
+
+}  // namespace tovrin
+
+#include "game/ui/WindowMgr.h"
+
+namespace tovrin {
+template <class T>
+T* BaseWindowWrapper<T>::Instance() {
+  auto& slot = Slot();
+  if (!slot) slot = eng::Ref<T>(dynamic_cast<T*>(WindowMgr::Instance().GetWindow(T::StaticTypeName())));
+  return slot.get();
+}
+}  // namespace tovrin

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+using namespace eng;
+
+namespace {
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Math, EulerOrderTurnsAxesAsTheGameExpects) {
+  struct Case {
+    Vec3 euler, in, out;
+  } cases[] = {
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // yaw +90: forward to right
+      {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch +90: forward to down
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // roll +90: right to up
+      // roll first, then pitch, then yaw (fixed axes): x=90,y=90 sends up to -X... check forward
+      {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},
+      {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
+      {{30, 0, 0}, {0, 0, 1}, {0, -0.5f, 0.8660254f}},
+  };
+  for (auto& c : cases) ExpectVec(Euler(c.euler) * c.in, c.out);
+}
+
+TEST(Math, EulerAnglesRoundTripIntoZeroTo360) {
+  Vec3 samples[] = {{10, 20, 30}, {-10, -20, -30}, {80, 200, 300}, {0, 359, 0}, {45, 0, 170}};
+  for (auto e : samples) {
+    Vec3 back = EulerAngles(Euler(e));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+    Quat a = Euler(e), b = Euler(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST(Math, LookRotationPutsZAlongForwardAndRightIsUpCrossForward) {
+  Quat q = LookRotation({1, 0, 0}, {0, 1, 0});
+  ExpectVec(q * Vec3(0, 0, 1), {1, 0, 0});
+  ExpectVec(q * Vec3(1, 0, 0), {0, 0, -1});
+  ExpectVec(q * Vec3(0, 1, 0), {0, 1, 0});
+  // Forward tilted up 45 degrees: up is re-orthogonalised.
+  Quat t = LookRotation({0, 1, 1}, {0, 1, 0});
+  ExpectVec(t * Vec3(0, 1, 0), {0, 0.7071068f, -0.7071068f});
+  ExpectVec(EulerAngles(t), {315, 0, 0}, 1e-3f);
+}
+
+TEST(Math, SmoothDampConvergesWithoutOvershoot) {
+  float v = 0, x = 0;
+  for (int i = 0; i < 50; ++i) {
+    x = SmoothDamp(x, 10.0f, v, 0.1f, 0.02f);
+    EXPECT_LE(x, 10.0f);
+  }
+  EXPECT_NEAR(x, 10.0f, 1e-3f);
+}
+
+TEST(Transform, ChildPlacementFollowsParent) {
+  World w;
+  auto* p = w.CreateObject("p");
+  auto* c = w.CreateObject("c", &p->transform());
+  p->transform().SetLocalPosition({10, 0, 0});
+  p->transform().SetLocalEulerAngles({0, 90, 0});
+  p->transform().SetLocalScale({2, 2, 2});
+  c->transform().SetLocalPosition({0, 0, 1});
+  ExpectVec(c->transform().position(), {12, 0, 0});
+  ExpectVec(c->transform().forward(), {1, 0, 0});
+  c->transform().SetPosition({10, 5, 0});
+  ExpectVec(c->transform().localPosition(), {0, 2.5f, 0});
+  ExpectVec(p->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
+  World w;
+  auto* a = w.CreateObject("a");
+  auto* b = w.CreateObject("b");
+  auto* c = w.CreateObject("c");
+  a->transform().SetLocalPosition({5, 0, 0});
+  b->transform().SetLocalPosition({0, 3, 0});
+  b->transform().SetLocalEulerAngles({0, 0, 90});
+  c->transform().SetLocalPosition({1, 1, 1});
+
+  c->transform().SetParent(&a->transform());  // world kept
+  ExpectVec(c->transform().position(), {1, 1, 1});
+  ExpectVec(c->transform().localPosition(), {-4, 1, 1});
+
+  c->transform().SetParent(&b->transform(), false);  // local kept
+  ExpectVec(c->transform().localPosition(), {-4, 1, 1});
+  ExpectVec(c->transform().position(), b->transform().TransformPoint({-4, 1, 1}));
+
+  // No cycles: a parent cannot go under its own child.
+  b->transform().SetParent(&c->transform());
+  EXPECT_EQ(c->transform().parent(), &b->transform());
+  EXPECT_EQ(b->transform().parent(), nullptr);
+}
+
+TEST(Transform, SiblingOrderAndPathLookup) {
+  World w;
+  auto* root = w.CreateObject("root");
+  auto* a = w.CreateObject("a", &root->transform());
+  auto* b = w.CreateObject("b", &root->transform());
+  auto* deep = w.CreateObject("deep", &w.CreateObject("x", &b->transform())->transform());
+  deep->SetActive(false);
+  EXPECT_EQ(root->transform().Find("b/x/deep"), &deep->transform());  // inactive found too
+  EXPECT_EQ(root->transform().Find("b/y"), nullptr);
+  EXPECT_EQ(root->transform().Find(""), &root->transform());
+
+  a->transform().SetAsLastSibling();
+  EXPECT_EQ(root->transform().GetChild(0), &b->transform());
+  EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+  a->transform().SetSiblingIndex(0);
+  EXPECT_EQ(root->transform().GetChild(0), &a->transform());
+}
