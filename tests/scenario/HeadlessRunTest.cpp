@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/prefs/Prefs.h"
+#include "tests/scenario/Headless.h"
+
+using namespace tovrin::test;
+namespace fs = std::filesystem;
+
+TEST(HeadlessRun, StartsIntoLoadingAndLogsTheLauncher) {
+  auto work = TempDir("start");
+  fs::remove_all(work);
+  auto r = RunHeadless({"--seconds", "1", "--data-dir", (work / "data").string()}, work);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(" Launch Awake Begin......"), std::string::npos);
+  ASSERT_FALSE(r.trace.empty());
+  auto states = Events(r, "state");
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states[0]["from"], "None");
+  EXPECT_EQ(states[0]["to"], "Loading");
+  for (auto& e : r.trace) {
+    EXPECT_TRUE(e.contains("t") && e.contains("frame") && e.contains("event"));
+  }
+  fs::remove_all(work);
+}
+
+TEST(HeadlessRun, SameArgumentsSameTrace) {
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    auto work = TempDir("det" + std::to_string(i));
+    fs::remove_all(work);
+    auto r = RunHeadless({"--seconds", "3", "--data-dir", (work / "data").string()}, work,
+                         "0.5 down 540 900\n0.6 move 700 900\n1.0 up 700 900\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    traces[i] = r.traceText;
+    fs::remove_all(work);
+  }
+  EXPECT_FALSE(traces[0].empty());
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(HeadlessRun, SavedValuesPersistAndBadPrefsAreReported) {
+  auto work = TempDir("persist");
+  fs::remove_all(work);
+  auto data = (work / "data").string();
+  auto r = RunHeadless({"--frames", "2", "--data-dir", data, "--pref", "probe=int:41", "--pref", "bad=int:x",
+                        "--pref", "nokind=5"},
+                       work);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("--pref bad=int:x"), std::string::npos);
+  EXPECT_NE(r.output.find("--pref nokind=5"), std::string::npos);
+  auto again = RunHeadless({"--frames", "2", "--data-dir", data}, work);
+  ASSERT_EQ(again.exitCode, 0);
+  eng::Prefs p;
+  ASSERT_TRUE(p.Open(data));
+  EXPECT_EQ(p.GetInt("probe", 0), 41);
+  EXPECT_FALSE(p.HasKey("bad"));
+  fs::remove_all(work);
+}
+
+TEST(HeadlessRun, BadInputScriptLinesAreReportedAndSkipped) {
+  auto work = TempDir("badinput");
+  fs::remove_all(work);
+  auto r = RunHeadless({"--frames", "5", "--data-dir", (work / "data").string()}, work,
+                       "# a comment\n0.1 jump 3 4\nx down 1 2\n0.2 down 1\n0.3 key h sideways\n0.4 down 5 5\n");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* want : {"line 2", "line 3", "line 4", "line 5"})
+    EXPECT_NE(r.output.find(want), std::string::npos) << want;
+  EXPECT_EQ(r.output.find("line 6"), std::string::npos);
+  fs::remove_all(work);
+}
