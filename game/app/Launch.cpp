@@ -5,6 +5,9 @@
 #include "game/app/CoDelegator.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/Util.h"
+#include "game/data/RefDataMgr.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/GradeMgr.h"
 
 namespace tovrin {
 
@@ -21,12 +24,15 @@ void Launch::Awake() {
 void Launch::Start() { CoDelegator::Coroutine(InitClient(), "InitClient"); }
 
 eng::Routine Launch::InitClient() {
+  RefDataMgr::Instance().InitBasic();
   GameStateMgr::Instance().SwitchState(GameState::Loading);
-  co_await eng::WaitFrame{};
+  co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init());
   InitLogic();
 }
 
 void Launch::InitLogic() {
+  GradeMgr::Instance().Init();
+  CurrencyMgr::Instance().Init();
   logicDone_ = true;
 }
 

@@ -1,0 +1,65 @@
+#include "game/data/D2TableMgr.h"
+
+#include <vector>
+
+namespace tovrin {
+
+RawTable D2TableMgr::LoadTable(const std::string& name, const std::optional<std::string>& tableText, int fieldLine,
+                               int contentLine) {
+  if (!tableText) return RawTable();
+  return LoadTableByText(name, *tableText, fieldLine, contentLine);
+}
+
+RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::string& tableText, int fieldLine,
+                                     int contentLine) {
+  RawTable rows;
+  std::string_view text = tableText;
+  // A byte order mark from a spreadsheet export is encoding, not content.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
+  // Empty pieces (two LFs in a row) do not count as lines; a line holding only
+  // white space (a lone CR) keeps its number and is skipped below.
+  std::vector<std::string_view> pieces;
+  for (std::string_view p : tabletext::Split(text, '\n'))
+    if (!p.empty()) pieces.push_back(p);
+
+  std::vector<std::string> fields;
+  bool haveFields = false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    std::string_view piece = pieces[i];
+    if (tabletext::Trim(piece).empty()) continue;
+    if (n == fieldLine) {
+      std::vector<std::string_view> cells = tabletext::Split(piece, '\t');
+      if (cells.empty()) {
+        eng::log::Error("ParseTable fieldCnt <= 0, name:" + tableName);
+        return rows;
+      }
+      fields.clear();
+      for (std::string_view c : cells) fields.push_back(tabletext::TrimCopy(c));
+      haveFields = true;
+      continue;
+    }
+    if (n < contentLine) continue;
+    if (!haveFields) {
+      eng::log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) + "), name: " + tableName);
+      return rows;
+    }
+    std::vector<std::string_view> cells = tabletext::Split(piece, '\t');
+    if (cells.size() <= 1 && cells.size() < fields.size()) {
+      eng::log::Error("这是一个空行,表:" + tableName + " , 行:" + std::to_string(n));
+      continue;
+    }
+    RawRow row;
+    // A later column of the same name wins.
+    for (size_t c = 0; c < fields.size(); ++c)
+      row[fields[c]] = c < cells.size() ? tabletext::TrimCopy(cells[c]) : std::string();
+    std::string key(cells[0]);
+    if (!rows.Add(key, std::move(row)))
+      eng::log::Error("ParseTable duplicate key, the first row is kept, name:" + tableName + ", key:" + key +
+                      ", line:" + std::to_string(n));
+  }
+  return rows;
+}
+
+}  // namespace tovrin
