@@ -306,6 +306,11 @@ void World::Frame(float unscaledDt) {
     inFixed_ = false;
     RunPendingStarts();
   }
+  {
+    auto systems = systemOrder_;
+    for (auto* s : systems) s->BeforeUpdate(deltaTime_);
+  }
+  RunPendingStarts();
   ForEachBehaviour([](Behaviour& b) { b.Update(); });
   {
     auto systems = systemOrder_;

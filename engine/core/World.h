@@ -15,6 +15,7 @@ class System {
  public:
   virtual ~System() = default;
   virtual void AfterFixedUpdate(float dt) {}  // physics step and contacts
+  virtual void BeforeUpdate(float dt) {}      // pointer events, before the per-frame updates
   virtual void AfterUpdate(float dt) {}       // routines
   virtual void AfterRoutines(float dt) {}     // tweens
   virtual void EndOfFrame() {}
@@ -64,8 +65,8 @@ class World {
   }
   void ForEachObject(const std::function<void(GameObject&)>& f) const;
 
-  // One frame of `unscaledDt` seconds: fixed steps due, Update, routines,
-  // tweens, LateUpdate, end-of-frame destruction.
+  // One frame of `unscaledDt` seconds: fixed steps due, UI pointer events,
+  // Update, routines, tweens, LateUpdate, end-of-frame destruction.
   void Frame(float unscaledDt);
 
   template <class T>

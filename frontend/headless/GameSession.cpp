@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/sdk/AppEvents.h"
 #include "game/app/TimeMgr.h"
 
 namespace tovrin {
@@ -99,6 +100,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   eng::Resources::SetRoot(opt.resources);
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
+  eng::sdk::AppEvents::SetDataFolder(dataDir);
   for (auto& spec : opt.prefs) {
     std::string why;
     if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");

@@ -1,0 +1,88 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace eng {
+ENG_REGISTER_COMPONENT(Canvas);
+
+namespace {
+Vec2 Screen() {
+  return {static_cast<float>(std::max(1, Input::ScreenWidth())), static_cast<float>(std::max(1, Input::ScreenHeight()))};
+}
+}  // namespace
+
+void Canvas::SetReferenceResolution(Vec2 v) {
+  referenceResolution_ = Vec2(std::max(1.0f, v.x), std::max(1.0f, v.y));
+}
+
+void Canvas::SetMatchWidthOrHeight(float v) { match_ = std::clamp(v, 0.0f, 1.0f); }
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* p = transform().parent(); p; p = p->parent())
+    if (p->gameObject().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+float Canvas::scaleFactor() const {
+  Vec2 s = Screen();
+  float lw = std::log2(s.x / referenceResolution_.x);
+  float lh = std::log2(s.y / referenceResolution_.y);
+  return std::pow(2.0f, lw + (lh - lw) * match_);
+}
+
+Vec2 Canvas::size() const { return Screen() / scaleFactor(); }
+
+void Canvas::PlaceRoot() {
+  Transform& t = transform();
+  t.SetPosition({0, 0, 0});
+  t.SetRotation(Identity());
+  float k = kWorldHeight * scaleFactor() / Screen().y;
+  Vec3 ps = t.parent() ? t.parent()->lossyScale() : Vec3(1);
+  auto div = [](float a, float b) { return std::abs(b) > 1e-8f ? a / b : a; };
+  t.SetLocalScale({div(k, ps.x), div(k, ps.y), div(k, ps.z)});
+  auto& rt = RectTransform::Ensure(gameObject());
+  rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = {0.5f, 0.5f};
+  rt.anchoredPosition_ = {0, 0};
+  rt.sizeDelta_ = size();
+}
+
+void Canvas::Awake() {
+  RectTransform::Ensure(gameObject());
+  UISystem::Of(gameObject().world()).Register(this);
+  if (isRootCanvas()) PlaceRoot();
+}
+
+void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
+  fields::Read(j, "sortingOrder", sortingOrder_, &ctx);
+  fields::Read(j, "overrideSorting", overrideSorting_, &ctx);
+  Vec2 v;
+  if (fields::Read(j, "referenceResolution", v, &ctx)) SetReferenceResolution(v);
+  float m;
+  if (fields::Read(j, "matchWidthOrHeight", m, &ctx)) SetMatchWidthOrHeight(m);
+}
+
+Vec3 Canvas::ScreenToWorld(Vec2 px) {
+  Vec2 s = Screen();
+  float k = kWorldHeight / s.y;
+  return {(px.x - s.x * 0.5f) * k, (px.y - s.y * 0.5f) * k, 0};
+}
+
+Vec2 Canvas::WorldToScreen(const Vec3& w) {
+  Vec2 s = Screen();
+  float k = s.y / kWorldHeight;
+  return {w.x * k + s.x * 0.5f, w.y * k + s.y * 0.5f};
+}
+
+void Canvas::ForceUpdateCanvases() {
+  if (World* w = World::Current()) UISystem::Of(*w).UpdateLayout();
+}
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIDraw.h"
+
+namespace eng {
+
+UISystem& UISystem::Of(World& w) {
+  auto& s = w.GetSystem<UISystem>();
+  s.world_ = &w;
+  return s;
+}
+
+World& UISystem::world() { return world_ ? *world_ : World::Get(); }
+
+void UISystem::BeforeUpdate(float) {
+  UpdateLayout();
+  Vec2 pos = Input::PointerPosition();
+  if (Input::GetPointerDown()) Press(pos);
+  if (pressed_ && pos != lastPos_) Move(pos);
+  if (Input::GetPointerUp() && pressed_) Release(pos);
+}
+
+// ---- layout ----
+
+void UISystem::LayoutTree(RectTransform& rt, const Rect& parent) {
+  GameObject& go = rt.gameObject();
+  if (!go.activeInHierarchy() || go.IsDestroyRequested()) return;
+  rt.Reconcile(parent);
+  for (auto* g : go.GetComponents<LayoutGroup>())
+    if (g->isActiveAndEnabled()) g->Layout();
+  rt.Write(parent);
+  Rect mine = rt.RectIn(parent);
+  Transform& t = go.transform();
+  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine);
+}
+
+// A plain node (a model, a holder) in between: rect children below it see an empty parent rect.
+void UISystem::LayoutNode(GameObject& go, const Rect& parent) {
+  if (auto* rt = go.GetComponent<RectTransform>()) {
+    LayoutTree(*rt, parent);
+    return;
+  }
+  if (!go.activeInHierarchy()) return;
+  for (int i = 0; i < go.transform().childCount(); ++i) LayoutNode(go.transform().GetChild(i)->gameObject(), Rect{});
+}
+
+void UISystem::Register(Canvas* c) {
+  for (auto& r : canvases_)
+    if (r.get() == c) return;
+  canvases_.emplace_back(c);
+}
+
+std::vector<Canvas*> UISystem::Canvases() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r || r->IsDestroyRequested(); });
+  std::vector<Canvas*> out;
+  for (auto& r : canvases_)
+    if (r->gameObject().activeInHierarchy()) out.push_back(r.get());
+  return out;
+}
+
+void UISystem::UpdateLayout() {
+  for (auto* c : Canvases()) {
+    if (!c->isRootCanvas()) continue;
+    c->PlaceRoot();
+    auto& rt = RectTransform::Ensure(c->gameObject());
+    LayoutTree(rt, Rect{});
+  }
+}
+
+// ---- raycasts ----
+
+std::vector<GameObject*> UISystem::Raycast(Vec2 p) {
+  std::vector<GameObject*> hits;
+  auto entries = UIDraw::Ordered(world());
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (!it->hittable) continue;
+    GameObject* go = &it->graphic->gameObject();
+    if (!hits.empty() && hits.back() == go) continue;
+    if (it->graphic->rectTransform()->ScreenRect().Contains(p)) hits.push_back(go);
+  }
+  return hits;
+}
+
+bool UISystem::IsPointerOverUI() { return !Raycast(Input::PointerPosition()).empty(); }
+
+// ---- routing ----
+
+GameObject* UISystem::HandlerFor(GameObject* hit, PointerEventType type) {
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+    GameObject& go = t->gameObject();
+    for (auto& c : go.components()) {
+      if (c->IsDestroyRequested()) continue;
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (!h) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+      if (h->TakesPointerEvent(type)) return &go;
+    }
+  }
+  return nullptr;
+}
+
+void UISystem::Send(GameObject* target, PointerEventType type, PointerEventData& d) {
+  if (!target) return;
+  std::vector<Ref<Component>> takers;
+  for (auto& c : target->components())
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && !c->IsDestroyRequested() && h->TakesPointerEvent(type))
+      takers.emplace_back(c.get());
+  for (auto& r : takers) {
+    Component* c = r.get();
+    if (!c || c->IsDestroyRequested()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+    dynamic_cast<PointerHandler*>(c)->OnPointerEvent(type, d);
+  }
+}
+
+void UISystem::Fill(PointerEventData& d, Vec2 pos) {
+  d.position = pos;
+  d.delta = pos - lastPos_;
+  d.pressPosition = pressPos_;
+  d.dragging = dragging_;
+  d.pointerPress = pressTarget_;
+  d.pointerDrag = dragTarget_;
+  auto hits = Raycast(pos);
+  d.hovered = Ref<GameObject>(hits.empty() ? nullptr : hits.front());
+}
+
+void UISystem::Press(Vec2 pos) {
+  pressed_ = true;
+  dragging_ = false;
+  clickable_ = true;
+  pressPos_ = lastPos_ = pos;
+  auto hits = Raycast(pos);
+  GameObject* hit = hits.empty() ? nullptr : hits.front();
+  GameObject* down = HandlerFor(hit, PointerEventType::PointerDown);
+  pressTarget_ = Ref<GameObject>(down ? down : HandlerFor(hit, PointerEventType::PointerClick));
+  dragTarget_ = Ref<GameObject>(HandlerFor(hit, PointerEventType::Drag));
+  PointerEventData d;
+  Fill(d, pos);
+  Send(down, PointerEventType::PointerDown, d);
+}
+
+void UISystem::Move(Vec2 pos) {
+  PointerEventData d;
+  Fill(d, pos);
+  lastPos_ = pos;
+  if (!dragging_ && dragTarget_ && glm::length(pos - pressPos_) >= kDragThreshold) {
+    dragging_ = true;
+    clickable_ = false;
+    d.dragging = true;
+    if (pressTarget_ && pressTarget_.get() != dragTarget_.get()) {
+      Ref<GameObject> was = pressTarget_;
+      pressTarget_.reset();
+      d.pointerPress.reset();
+      Send(was.get(), PointerEventType::PointerUp, d);
+    }
+    Send(dragTarget_.get(), PointerEventType::BeginDrag, d);
+  }
+  if (dragging_) Send(dragTarget_.get(), PointerEventType::Drag, d);
+}
+
+void UISystem::Release(Vec2 pos) {
+  PointerEventData d;
+  Fill(d, pos);
+  lastPos_ = pos;
+  Ref<GameObject> press = pressTarget_, drag = dragTarget_;
+  bool wasDragging = dragging_, clickable = clickable_;
+  pressed_ = dragging_ = clickable_ = false;
+  pressTarget_.reset();
+  dragTarget_.reset();
+  Send(press.get(), PointerEventType::PointerUp, d);
+  if (clickable && press) {
+    GameObject* under = d.hovered.get();
+    if (under && HandlerFor(under, PointerEventType::PointerClick) == press.get())
+      Send(press.get(), PointerEventType::PointerClick, d);
+  }
+  if (wasDragging) Send(drag.get(), PointerEventType::EndDrag, d);
+}
+
+}  // namespace eng

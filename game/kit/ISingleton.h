@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Vesk {
+
+class ISingleton {
+ public:
+  virtual ~ISingleton() = default;
+};
+
+}  // namespace Vesk
