@@ -1,0 +1,467 @@
+#include "engine/spline/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/spline/SplineMesh.h"
+
+namespace eng {
+ENG_REGISTER_COMPONENT(Spline);
+
+namespace {
+// Parameter steps per segment of the distance table. Lengths come from
+// Gauss-Legendre quadrature over each step, so they are exact to float
+// precision for any reasonable curve; the steps only bound the search.
+constexpr int kSteps = 64;
+
+constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                               0.9061798459386640};
+constexpr double kGaussW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                               0.2369268850561891, 0.2369268850561891};
+
+glm::mat3 Metric(const glm::mat4& m) {
+  glm::mat3 a(m);
+  return glm::transpose(a) * a;
+}
+
+bool NearlyEqual(const glm::mat3& a, const glm::mat3& b) {
+  float scale = 0, diff = 0;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) {
+      scale = std::max(scale, std::abs(b[c][r]));
+      diff = std::max(diff, std::abs(a[c][r] - b[c][r]));
+    }
+  return diff <= 1e-5f * std::max(scale, 1.0f);
+}
+
+Vec3 TransformPoint(const glm::mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
+}  // namespace
+
+// ---- curve shape (in the table's own space) ----
+
+namespace {
+struct Curve {
+  const std::vector<SplinePoint>& pts;
+  Spline::Type type;
+  bool closed;
+  int segments;
+
+  int Next(int i) const { return (i + 1) % static_cast<int>(pts.size()); }
+
+  // Catmull-Rom neighbours; an open end is extended by reflecting its
+  // neighbour, so the curve leaves an end along the line to the next point.
+  Vec3 Ctrl(int i) const {
+    int n = static_cast<int>(pts.size());
+    if (closed) return pts[((i % n) + n) % n].position;
+    if (i < 0) return 2.0f * pts[0].position - pts[1].position;
+    if (i >= n) return 2.0f * pts[n - 1].position - pts[n - 2].position;
+    return pts[i].position;
+  }
+
+  void Split(double u, int& seg, float& t) const {
+    u = std::clamp(u, 0.0, static_cast<double>(segments));
+    seg = std::min(static_cast<int>(std::floor(u)), segments - 1);
+    t = static_cast<float>(u - seg);
+  }
+
+  Vec3 Position(double u) const {
+    int i;
+    float t;
+    Split(u, i, t);
+    int j = Next(i);
+    switch (type) {
+      case Spline::Type::Linear: return pts[i].position + (pts[j].position - pts[i].position) * t;
+      case Spline::Type::Bezier: {
+        float s = 1 - t;
+        return s * s * s * pts[i].position + 3 * s * s * t * pts[i].tangent2 + 3 * s * t * t * pts[j].tangent +
+               t * t * t * pts[j].position;
+      }
+      case Spline::Type::CatmullRom:
+      default: {
+        Vec3 p0 = Ctrl(i - 1), p1 = Ctrl(i), p2 = Ctrl(i + 1), p3 = Ctrl(i + 2);
+        return 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (t * t) +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * (t * t * t));
+      }
+    }
+  }
+
+  Vec3 Derivative(double u) const {
+    int i;
+    float t;
+    Split(u, i, t);
+    int j = Next(i);
+    switch (type) {
+      case Spline::Type::Linear: return pts[j].position - pts[i].position;
+      case Spline::Type::Bezier: {
+        float s = 1 - t;
+        return 3 * s * s * (pts[i].tangent2 - pts[i].position) + 6 * s * t * (pts[j].tangent - pts[i].tangent2) +
+               3 * t * t * (pts[j].position - pts[j].tangent);
+      }
+      case Spline::Type::CatmullRom:
+      default: {
+        Vec3 p0 = Ctrl(i - 1), p1 = Ctrl(i), p2 = Ctrl(i + 1), p3 = Ctrl(i + 2);
+        return 0.5f * ((p2 - p0) + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (2 * t) +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * (3 * t * t));
+      }
+    }
+  }
+
+  // Direction of travel, also where the derivative vanishes (Bezier handles
+  // on their points, repeated points).
+  Vec3 Direction(double u) const {
+    Vec3 d = Derivative(u);
+    if (glm::dot(d, d) > 1e-12f) return d;
+    double h = 1e-3;
+    d = Position(std::min(u + h, double(segments))) - Position(std::max(u - h, 0.0));
+    if (glm::dot(d, d) > 1e-12f) return d;
+    int i;
+    float t;
+    Split(u, i, t);
+    return pts[Next(i)].position - pts[i].position;
+  }
+
+  template <class F>
+  auto Blend(double u, F get) const {
+    int i;
+    float t;
+    Split(u, i, t);
+    return get(pts[i]) * (1 - t) + get(pts[Next(i)]) * t;
+  }
+};
+
+Curve CurveOf(const std::vector<SplinePoint>& pts, Spline::Type type, bool closed, int segments) {
+  return Curve{pts, type, closed, segments};
+}
+
+double Speed(const Curve& c, const glm::mat3& metric, double u) {
+  Vec3 d = c.Derivative(u);
+  return std::sqrt(std::max(0.0f, glm::dot(d, metric * d)));
+}
+
+// Within one table step the speed is nearly constant: three points do.
+double IntegrateShort(const Curve& c, const glm::mat3& metric, double a, double b) {
+  if (b <= a) return 0;
+  const double x = 0.7745966692414834;
+  double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+  return half * (8.0 / 9.0 * Speed(c, metric, mid) +
+                 5.0 / 9.0 * (Speed(c, metric, mid - half * x) + Speed(c, metric, mid + half * x)));
+}
+
+double Integrate(const Curve& c, const glm::mat3& metric, double a, double b) {
+  if (b <= a) return 0;
+  double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
+  for (int k = 0; k < 5; ++k) sum += kGaussW[k] * Speed(c, metric, mid + half * kGaussX[k]);
+  return sum * half;
+}
+}  // namespace
+
+// ---- table ----
+
+glm::mat4 Spline::ToWorld(Space s) const {
+  if (s == Space::Local && owner_) return transform().localToWorldMatrix();
+  return glm::mat4(1.0f);
+}
+
+void Spline::Measure(Table& t, const glm::mat3& metric) const {
+  t.metric = metric;
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  int n = t.segments * kSteps;
+  t.distance.assign(n + 1, 0.0);
+  for (int k = 0; k < n; ++k)
+    t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  t.length = n > 0 ? t.distance[n] : 0.0;
+}
+
+void Spline::BuildTable() const {
+  Table t;
+  t.points = points_;
+  t.space = space_;
+  t.type = type_;
+  t.closed = closed_;
+  int n = static_cast<int>(points_.size());
+  t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  int steps = t.segments * kSteps;
+  t.position.resize(t.segments > 0 ? steps + 1 : 0);
+  for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
+  Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
+  table_ = std::move(t);
+  built_ = true;
+}
+
+void Spline::Rebuild() {
+  BuildTable();
+  ++version_;
+  if (owner_)
+    for (auto* m : owner_->GetComponents<SplineMesh>()) m->Rebuild();
+}
+
+const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
+  if (!built_) BuildTable();
+  toWorld = ToWorld(table_.space);
+  // Lengths are world lengths: a local curve whose object was scaled is
+  // measured again (moving or turning it changes nothing).
+  if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0) {
+    glm::mat3 g = Metric(toWorld);
+    if (!NearlyEqual(g, table_.metric)) Measure(table_, g);
+  }
+  return table_;
+}
+
+double Spline::ParamAt(const Table& t, double d) const {
+  if (t.segments == 0) return 0;
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  const auto& D = t.distance;
+  int n = static_cast<int>(D.size()) - 1;
+  d = std::clamp(d, 0.0, t.length);
+  int k = static_cast<int>(std::upper_bound(D.begin(), D.end(), d) - D.begin()) - 1;
+  k = std::clamp(k, 0, n - 1);
+  double u0 = double(k) / kSteps, u1 = double(k + 1) / kSteps;
+  double s0 = D[k], s1 = D[k + 1];
+  double u = s1 > s0 ? u0 + (d - s0) / (s1 - s0) * (u1 - u0) : u0;
+  double speed = Speed(c, t.metric, u);
+  if (speed > 1e-9) u = std::clamp(u - (s0 + IntegrateShort(c, t.metric, u0, u) - d) / speed, u0, u1);
+  return u;
+}
+
+double Spline::DistanceAtParam(const Table& t, double u) const {
+  if (t.segments == 0) return 0;
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  int n = static_cast<int>(t.distance.size()) - 1;
+  u = std::clamp(u, 0.0, double(t.segments));
+  int k = std::min(static_cast<int>(u * kSteps), n - 1);
+  return std::min(t.distance[k] + IntegrateShort(c, t.metric, double(k) / kSteps, u), t.length);
+}
+
+SplineSample Spline::SampleAt(const Table& t, double u, const glm::mat4& m) const {
+  SplineSample s;
+  glm::mat3 m3(m);
+  Vec3 local(0), dir(0, 0, 1), normal(0, 1, 0);
+  if (t.segments > 0) {
+    Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+    local = c.Position(u);
+    dir = c.Direction(u);
+    normal = c.Blend(u, [](const SplinePoint& p) { return p.normal; });
+    s.size = c.Blend(u, [](const SplinePoint& p) { return p.size; });
+    Vec4 col = c.Blend(u, [](const SplinePoint& p) { return Vec4(p.color.r, p.color.g, p.color.b, p.color.a); });
+    s.color = {col.r, col.g, col.b, col.a};
+  } else if (!t.points.empty()) {
+    local = t.points[0].position;
+    normal = t.points[0].normal;
+    s.size = t.points[0].size;
+    s.color = t.points[0].color;
+  }
+  s.position = TransformPoint(m, local);
+  Vec3 f = Normalized(m3 * dir);
+  if (f == Vec3(0)) f = Vec3(0, 0, 1);
+  Vec3 n = m3 * normal;
+  Vec3 up = n - f * glm::dot(n, f);
+  s.rotation = glm::length(up) > 1e-5f ? LookRotation(f, up) : LookRotation(f);
+  s.forward = f;
+  s.up = s.rotation * Vec3(0, 1, 0);
+  s.right = s.rotation * Vec3(1, 0, 0);
+  return s;
+}
+
+float Spline::Length() const {
+  glm::mat4 m;
+  return static_cast<float>(Built(m).length);
+}
+
+SplineSample Spline::EvaluateDistance(float distance) const {
+  glm::mat4 m;
+  const Table& t = Built(m);
+  double d = std::isfinite(distance) ? std::clamp(double(distance), 0.0, t.length) : 0.0;
+  SplineSample s = SampleAt(t, ParamAt(t, d), m);
+  s.distance = static_cast<float>(d);
+  s.percent = t.length > 0 ? d / t.length : 0.0;
+  return s;
+}
+
+SplineSample Spline::EvaluatePercent(double percent) const {
+  glm::mat4 m;
+  const Table& t = Built(m);
+  double p = std::isfinite(percent) ? std::clamp(percent, 0.0, 1.0) : 0.0;
+  return EvaluateDistance(static_cast<float>(p * t.length));
+}
+
+SplineSample Spline::Project(const Vec3& q) const {
+  glm::mat4 m;
+  const Table& t = Built(m);
+  if (t.segments == 0) return SampleAt(t, 0, m);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  auto dist2 = [&](double u) {
+    Vec3 d = TransformPoint(m, c.Position(u)) - q;
+    return glm::dot(d, d);
+  };
+  int n = static_cast<int>(t.position.size()) - 1;
+  int best = 0;
+  float bestD = std::numeric_limits<float>::infinity();
+  for (int k = 0; k <= n; ++k) {
+    Vec3 d = TransformPoint(m, t.position[k]) - q;
+    float dd = glm::dot(d, d);
+    if (dd < bestD) {
+      bestD = dd;
+      best = k;
+    }
+  }
+  // Golden-section search over the steps either side of the nearest sample.
+  double lo = double(std::max(best - 1, 0)) / kSteps, hi = double(std::min(best + 1, n)) / kSteps;
+  const double g = 0.6180339887498949;
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  float f1 = dist2(x1), f2 = dist2(x2);
+  for (int it = 0; it < 40; ++it) {
+    if (f1 < f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = dist2(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = dist2(x2);
+    }
+  }
+  // Squared distances are too flat at the minimum for float precision:
+  // finish with Gauss-Newton on the foot-of-perpendicular condition.
+  double range0 = double(std::max(best - 1, 0)) / kSteps, range1 = double(std::min(best + 1, n)) / kSteps;
+  double u = 0.5 * (lo + hi);
+  glm::mat3 m3(m);
+  for (int it = 0; it < 3; ++it) {
+    Vec3 d = m3 * c.Derivative(u);
+    float dd = glm::dot(d, d);
+    if (dd < 1e-12f) break;
+    Vec3 off = q - TransformPoint(m, c.Position(u));
+    u = std::clamp(u + double(glm::dot(off, d)) / dd, range0, range1);
+  }
+  SplineSample s = SampleAt(t, u, m);
+  double d = DistanceAtParam(t, u);
+  s.distance = static_cast<float>(d);
+  s.percent = t.length > 0 ? d / t.length : 0.0;
+  return s;
+}
+
+// ---- points ----
+
+SplinePoint Spline::Convert(const SplinePoint& p, Space from, Space to) const {
+  if (from == to || !owner_) return p;
+  glm::mat4 m = transform().localToWorldMatrix();
+  if (from == Space::World) m = glm::inverse(m);
+  SplinePoint q = p;
+  q.position = TransformPoint(m, p.position);
+  q.tangent = TransformPoint(m, p.tangent);
+  q.tangent2 = TransformPoint(m, p.tangent2);
+  Vec3 n = glm::mat3(m) * p.normal;
+  if (glm::length(n) > 1e-6f) q.normal = glm::normalize(n);
+  return q;
+}
+
+std::vector<SplinePoint> Spline::GetPoints(Space in) const {
+  std::vector<SplinePoint> out;
+  out.reserve(points_.size());
+  for (const auto& p : points_) out.push_back(Convert(p, space_, in));
+  return out;
+}
+
+SplinePoint Spline::GetPoint(int index, Space in) const {
+  if (index < 0 || index >= pointCount()) return SplinePoint();
+  return Convert(points_[index], space_, in);
+}
+
+void Spline::SetPoints(const std::vector<SplinePoint>& points, Space in) {
+  points_.clear();
+  points_.reserve(points.size());
+  for (const auto& p : points) points_.push_back(Convert(p, in, space_));
+  Changed();
+}
+
+void Spline::SetPoint(int index, const SplinePoint& p, Space in) {
+  if (index < 0 || index >= pointCount()) {
+    log::Warning("Spline on " + (owner_ ? owner_->name() : std::string("?")) + ": no point " +
+                 std::to_string(index) + " to set (it has " + std::to_string(pointCount()) + ")");
+    return;
+  }
+  points_[index] = Convert(p, in, space_);
+  Changed();
+}
+
+void Spline::SetSpace(Space s) {
+  if (s == space_) return;
+  for (auto& p : points_) p = Convert(p, space_, s);
+  space_ = s;
+  Changed();
+}
+
+void Spline::SetType(Type t) {
+  if (t == type_) return;
+  type_ = t;
+  Changed();
+}
+
+void Spline::SetClosed(bool c) {
+  if (c == closed_) return;
+  closed_ = c;
+  Changed();
+}
+
+void Spline::Changed() {
+  if (autoUpdate_) Rebuild();
+}
+
+// ---- template ----
+
+void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
+  std::string text;
+  if (fields::Read(f, "space", text, &ctx)) {
+    if (text == "Local") space_ = Space::Local;
+    else if (text == "World") space_ = Space::World;
+    else ctx.Warn("spline space \"" + text + "\" should be \"Local\" or \"World\"");
+  }
+  if (fields::Read(f, "curveType", text, &ctx)) {
+    if (text == "CatmullRom") type_ = Type::CatmullRom;
+    else if (text == "Linear") type_ = Type::Linear;
+    else if (text == "Bezier") type_ = Type::Bezier;
+    else ctx.Warn("spline type \"" + text + "\" should be \"CatmullRom\", \"Linear\" or \"Bezier\"");
+  }
+  fields::Read(f, "closed", closed_, &ctx);
+  fields::Read(f, "autoUpdate", autoUpdate_, &ctx);
+  auto it = f.find("points");
+  if (it != f.end()) {
+    if (!it->is_array()) {
+      ctx.Warn("spline \"points\" should be a list");
+    } else {
+      std::vector<SplinePoint> pts;
+      for (const auto& e : *it) {
+        Vec3 v;
+        if (fields::ToVec3(e, v)) {
+          pts.emplace_back(v);
+          continue;
+        }
+        if (!e.is_object() || !fields::Read(e, "position", v, &ctx)) {
+          ctx.Warn("a spline point should be [x, y, z] or an object with a \"position\": " + e.dump());
+          continue;
+        }
+        SplinePoint p(v);
+        fields::Read(e, "tangent", p.tangent, &ctx);
+        fields::Read(e, "tangent2", p.tangent2, &ctx);
+        if (fields::Read(e, "normal", v, &ctx)) p.normal = glm::length(v) > 1e-6f ? glm::normalize(v) : Vec3(0, 1, 0);
+        fields::Read(e, "size", p.size, &ctx);
+        fields::Read(e, "color", p.color, &ctx);
+        pts.push_back(p);
+      }
+      points_ = std::move(pts);
+    }
+  }
+  built_ = false;
+}
+
+}  // namespace eng

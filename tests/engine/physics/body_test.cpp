@@ -1,0 +1,130 @@
+#include "PhysicsFixture.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+TEST_F(PhysicsTest, DynamicBodyFallsUnderGravity) {
+  GameObject* ball = Make("Ball", Vec3(0, 100, 0));
+  auto* rb = ball->AddComponent<Rigidbody>();
+  Sphere(ball, 0.5f);
+  // After n steps of dt the simulation (semi-implicit Euler) has fallen
+  // g dt^2 n (n + 1) / 2: 0.5 g t^2 plus half a step's worth of speed.
+  const float g = 9.81f, dt = 0.02f;
+  int done = 0;
+  for (int n : {1, 10, 50}) {
+    SCOPED_TRACE(n);
+    Step(n - done);
+    done = n;
+    float t = n * dt;
+    float fallen = 100 - ball->transform().position().y;
+    EXPECT_NEAR(fallen, g * dt * dt * n * (n + 1) / 2, 1e-3f);
+    EXPECT_NEAR(fallen, 0.5f * g * t * t, g * dt * t);
+    EXPECT_NEAR(rb->velocity().y, -g * t, 1e-3f);
+  }
+  EXPECT_FLOAT_EQ(ball->transform().position().x, 0);
+
+  rb->SetUseGravity(false);
+  float y = ball->transform().position().y;
+  rb->SetVelocity(Vec3(0));
+  Step(5);
+  EXPECT_FLOAT_EQ(ball->transform().position().y, y);
+}
+
+TEST_F(PhysicsTest, BodyWithChildCollidersLandsOnStaticGround) {
+  Make("Ground", Vec3(0, -0.5f, 0))->AddComponent<BoxCollider>()->SetSize(Vec3(20, 1, 20));
+  // The body's only collider sits 1 below its object: the object rests 1.5 up.
+  GameObject* crate = Make("Crate", Vec3(0, 4, 0));
+  crate->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Make("Foot", Vec3(0, -1, 0), crate)->AddComponent<BoxCollider>();
+  Step(150);
+  EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.03f);
+  EXPECT_NEAR(crate->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+
+  // Moving the ground moves what it holds up: here it drops away.
+  world.Find("Ground")->transform().SetPosition(Vec3(0, -10.5f, 0));
+  Step(10);
+  EXPECT_LT(crate->transform().position().y, 1.3f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndTurnsDynamicAtRest) {
+  GameObject* piece = KinematicBody("Piece", Vec3(0, 5, 0));
+  auto* rb = piece->AddComponent<BoxCollider>()->attachedRigidbody();
+  ASSERT_EQ(rb, piece->GetComponent<Rigidbody>());
+  Step(10);
+  EXPECT_EQ(piece->transform().position(), Vec3(0, 5, 0));  // no gravity while kinematic
+  piece->transform().SetPosition(Vec3(2, 5, 0));
+  Step();
+  EXPECT_EQ(piece->transform().position(), Vec3(2, 5, 0));
+
+  // Thrown off the stick: dynamic, then an impulse in the same frame.
+  rb->SetIsKinematic(false);
+  rb->SetMass(2);
+  rb->AddForce(Vec3(-7, 0, 0), ForceMode::Impulse);
+  EXPECT_NEAR(rb->velocity().x, -3.5f, 1e-5f);
+  rb->AddForce(Vec3(1, 0, 0), ForceMode::VelocityChange);
+  EXPECT_NEAR(rb->velocity().x, -2.5f, 1e-5f);
+  Step();
+  EXPECT_NEAR(piece->transform().position().x, 2 - 2.5f * 0.02f, 1e-4f);
+  EXPECT_LT(piece->transform().position().y, 5.0f);
+
+  // A continuous force of m * a over one step changes the speed by a * dt.
+  rb->SetUseGravity(false);
+  rb->SetVelocity(Vec3(0));
+  rb->AddForce(Vec3(0, 0, 100), ForceMode::Force);
+  Step();
+  EXPECT_NEAR(rb->velocity().z, 100 / 2.0f * 0.02f, 1e-4f);
+
+  // Back to kinematic and put back by hand: it stays where it is put.
+  rb->SetIsKinematic(true);
+  piece->transform().SetLocalPosition(Vec3(0));
+  Step(3);
+  EXPECT_EQ(piece->transform().position(), Vec3(0));
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, TeleportingADynamicBodyAndSwitchingItOff) {
+  GameObject* ball = Make("Ball", Vec3(0, 10, 0));
+  auto* rb = ball->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity(Vec3(1, 0, 0));
+  Step(10);
+  EXPECT_NEAR(ball->transform().position().x, 0.2f, 1e-4f);
+  ball->transform().SetPosition(Vec3(-5, 0, 0));  // a teleport keeps the speed
+  Step();
+  EXPECT_NEAR(ball->transform().position().x, -4.98f, 1e-4f);
+
+  ball->SetActive(false);  // back to the pool: the motion is forgotten
+  ball->SetActive(true);
+  Step();
+  EXPECT_NEAR(ball->transform().position().x, -4.98f, 1e-4f);
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, RunsRepeatBitForBit) {
+  auto run = [] {
+    World w;
+    w.CreateObject("Ground")->AddComponent<BoxCollider>()->SetSize(Vec3(30, 1, 30));
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 8; ++i) {
+      GameObject* b = w.CreateObject("B" + std::to_string(i));
+      b->transform().SetPosition(Vec3(i * 0.3f, 2 + i * 1.1f, i * 0.2f));
+      b->transform().SetEulerAngles(Vec3(i * 10.0f, i * 7.0f, 0));
+      b->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f, 1.8f, 0.5f));
+      bodies.push_back(b->AddComponent<Rigidbody>());
+      bodies.back()->AddForce(Vec3(i % 2 ? 5.0f : -5.0f, 0, 0), ForceMode::Impulse);
+    }
+    for (int f = 0; f < 120; ++f) w.Frame(0.02f);
+    std::vector<float> out;
+    for (auto* rb : bodies) {
+      Vec3 p = rb->transform().position();
+      Quat q = rb->transform().rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Layers.h"
+#include "engine/core/Mesh.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineMesh.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+class RaycastTest : public PhysicsTest {
+ protected:
+  // A straight road climbing 1 in 5 along +Z, 2 wide, on layer "Ray",
+  // its object at (1, 1, 0): the surface at z is 1 + z / 5 high.
+  GameObject* Road() {
+    GameObject* road = Make("Road", Vec3(1, 1, 0));
+    road->SetTag("Road");
+    road->SetLayer(Layers::Ray);
+    auto* spline = road->AddComponent<Spline>();
+    spline->SetPoints({SplinePoint(Vec3(0, 0, 0)), SplinePoint(Vec3(0, 2, 10)), SplinePoint(Vec3(0, 4, 20))},
+                      Spline::Space::Local);
+    road->AddComponent<SplineMesh>()->SetWidth(2);
+    road->AddComponent<MeshCollider>();
+    road->GetComponent<SplineMesh>()->Rebuild();
+    return road;
+  }
+  const uint32_t probe = Layers::Mask({"Ray", "RayAndTrigger"});
+};
+
+TEST_F(RaycastTest, DownwardRayHitsRoadMeshAtItsSurface) {
+  GameObject* road = Road();
+  struct Case {
+    Vec3 origin;
+    uint32_t mask;
+    bool hits;
+    float height;
+  };
+  const Case cases[] = {
+      {{1.2f, 20, 5}, probe, true, 2.0f},
+      {{0.2f, 20, 17.5f}, probe, true, 4.5f},
+      {{1.2f, 20, 5}, Layers::Mask({"Default"}), false, 0},  // the road's layer is not in the mask
+      {{2.5f, 20, 5}, probe, false, 0},                      // beside the 2-wide road
+      {{1.2f, 20, 25}, probe, false, 0},                     // past its end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.z);
+    RaycastHit hit;
+    ASSERT_EQ(Physics::Raycast(c.origin, Vec3(0, -5, 0), 100, c.mask, hit), c.hits);
+    if (!c.hits) continue;
+    EXPECT_NEAR(hit.point.y, c.height, 1e-3);
+    EXPECT_NEAR(hit.distance, 20 - c.height, 1e-3);
+    EXPECT_GT(hit.normal.y, 0.97f);
+    EXPECT_EQ(hit.gameObject(), road);
+    EXPECT_EQ(hit.collider->tag(), "Road");
+  }
+  // The ray stops at its length.
+  EXPECT_FALSE(Physics::Raycast(Vec3(1.2f, 20, 5), Vec3(0, -1, 0), 17.9f, probe));
+  EXPECT_TRUE(Physics::Raycast(Vec3(1.2f, 20, 5), Vec3(0, -1, 0), 18.1f, probe));
+}
+
+TEST_F(RaycastTest, RoadColliderFollowsItsObjectAndItsCurve) {
+  GameObject* road = Road();
+  RaycastHit hit;
+  road->transform().SetPosition(Vec3(1, 4, 0));  // moved without a physics step
+  ASSERT_TRUE(Physics::Raycast(Vec3(1.2f, 20, 5), Vec3(0, -1, 0), 100, probe, hit));
+  EXPECT_NEAR(hit.point.y, 5.0f, 1e-3);
+
+  // Rewriting the curve regenerates the mesh and the collider with it.
+  road->GetComponent<Spline>()->SetPoints(
+      {SplinePoint(Vec3(1, 0, 0)), SplinePoint(Vec3(1, 0, 10)), SplinePoint(Vec3(1, 0, 20))}, Spline::Space::World);
+  ASSERT_TRUE(Physics::Raycast(Vec3(1.2f, 20, 5), Vec3(0, -1, 0), 100, probe, hit));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3);
+}
+
+TEST_F(RaycastTest, RaysHitTriggersAndReportTheClosest) {
+  GameObject* coin = TriggerBox("Coin", Vec3(0, 3, 0), Vec3(1));
+  coin->SetLayer(Layers::RayAndTrigger);
+  coin->SetTag("Coin");
+  GameObject* ground = Make("Ground", Vec3(0, -0.5f, 0));
+  ground->AddComponent<BoxCollider>()->SetSize(Vec3(10, 1, 10));
+  ground->SetLayer(Layers::Ray);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 100, probe, hit));
+  EXPECT_EQ(hit.collider->tag(), "Coin");
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4);
+  EXPECT_NEAR(hit.point.y, 3.5f, 1e-4);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4);
+
+  auto all = Physics::RaycastAll(Vec3(0, 10, 0), Vec3(0, -1, 0), 100, probe);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].gameObject(), coin);
+  EXPECT_EQ(all[1].gameObject(), ground);
+  EXPECT_NEAR(all[1].distance, 10.0f, 1e-4);
+
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 100, Layers::Mask({"Ray"}), hit));
+  EXPECT_EQ(hit.gameObject(), ground);
+
+  // A scaled sphere is hit at its scaled radius; a body's child collider too.
+  GameObject* ball = KinematicBody("Ball", Vec3(20, 0, 0));
+  GameObject* part = Make("Part", Vec3(0, 0, 2), ball);
+  part->transform().SetLocalScale(Vec3(3));
+  Sphere(part, 0.5f);
+  ASSERT_TRUE(Physics::Raycast(Vec3(20, 10, 2), Vec3(0, -1, 0), 100, Physics::AllLayers, hit));
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-3);
+  EXPECT_EQ(hit.rigidbody(), ball->GetComponent<Rigidbody>());
+
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0), 100, probe));  // no direction
+  world.DestroyImmediate(coin);
+  EXPECT_FALSE(all[0].collider);  // a kept hit reads as empty once its collider is gone
+}
+
+}  // namespace
