@@ -119,11 +119,14 @@ struct Curve {
     if (glm::dot(d, d) > 1e-12f) return d;
     double h = 1e-3;
     d = Position(std::min(u + h, double(segments))) - Position(std::max(u - h, 0.0));
-    if (glm::dot(d, d) > 1e-12f) return d;
-    int i;
-    float t;
-    Split(u, i, t);
-    return pts[Next(i)].position - pts[i].position;
+    if (glm::dot(d, d) <= 1e-24f) {
+      int i;
+      float t;
+      Split(u, i, t);
+      d = pts[Next(i)].position - pts[i].position;
+    }
+    float len = glm::length(d);
+    return len > 1e-20f ? d / len : d;
   }
 
   template <class F>

@@ -9,19 +9,22 @@
 
 namespace eng {
 
-// A curve through control points. Points are held in local space (the curve
-// moves with its object) or world space (it does not). Queries work from a
-// table built by Rebuild(): with autoUpdate on (the default) every change
-// rebuilds at once; with it off, queries keep using the last table until the
-// next Rebuild() (a curve never built builds on its first query). The table
-// stores the points it was built from in the curve's space, so a local curve
-// still follows its object between rebuilds.
-// Distances are world units along the curve, measured within 1e-3; a
-// percent is a distance divided by the length (0..1).
+// A curve through control points: Catmull-Rom by default (open ends are
+// extended by reflection, so the curve leaves an end along the line to its
+// neighbour), or straight segments, or Bezier segments through each point's
+// handles. Points are held in local space (the default: the curve moves
+// with its object) or world space (it does not). Queries work from a table
+// built by Rebuild(): with autoUpdate on (the default) every change rebuilds
+// at once; with it off, queries keep using the last table until the next
+// Rebuild() (a curve never built builds on its first query). The table keeps
+// the points it was built from in the curve's space, so a local curve still
+// follows its object between rebuilds.
+// Distances are world units along the curve, exact to about 1e-4; a percent
+// is a distance divided by the length (0..1).
 // Template fields: "space" ("Local" or "World"), "curveType" ("CatmullRom",
-// "Linear" or "Bezier"; a component's "type" is its class), "closed", "autoUpdate", "points": a list of
-// [x, y, z] or {"position": [..], "tangent": [..], "tangent2": [..],
-// "normal": [..], "size": n, "color": c}.
+// "Linear" or "Bezier"; "type" names the component), "closed", "autoUpdate",
+// "points": a list of [x, y, z] or {"position": [..], "tangent": [..],
+// "tangent2": [..], "normal": [..], "size": n, "color": c}.
 class Spline : public Component {
   ENG_COMPONENT(Spline)
  public:

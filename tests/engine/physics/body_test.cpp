@@ -102,6 +102,22 @@ TEST_F(PhysicsTest, TeleportingADynamicBodyAndSwitchingItOff) {
   EXPECT_EQ(rb->velocity(), Vec3(0));
 }
 
+TEST_F(PhysicsTest, FallingBodyReportsWhereTheStepLeftIt) {
+  GameObject* zone = TriggerBox("Zone", Vec3(0), Vec3(2));
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* ball = Make("Ball", Vec3(0, 2, 0));
+  ball->AddComponent<Rigidbody>();
+  Sphere(ball, 0.5f);
+  // The sphere's bottom passes y = 1 after the step that takes the ball
+  // below 1.5: g dt^2 n (n + 1) / 2 > 0.5 first at n = 16.
+  for (int n = 1; n <= 16; ++n) {
+    Step();
+    EXPECT_EQ(zoneLog->Take(), n < 16 ? Log{} : Log{"enter Ball"}) << n;
+  }
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Log{"stay Ball"});
+}
+
 TEST_F(PhysicsTest, RunsRepeatBitForBit) {
   auto run = [] {
     World w;

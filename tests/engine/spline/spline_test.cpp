@@ -111,6 +111,29 @@ TEST_F(SplineTest, LinearCurveEvaluatesByDistanceAndPercent) {
   EXPECT_NEAR(p.distance, 1.0f, 1e-4f);
 }
 
+TEST_F(SplineTest, BezierAndClosedCurves) {
+  // Handles on their points make straight Bezier segments whose speed is
+  // zero at the points: length and direction must still come out right.
+  Spline* b = MakeSpline("B", Points({Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 4, 0)}), Spline::Space::World);
+  b->SetType(Spline::Type::Bezier);
+  EXPECT_NEAR(b->Length(), 7.0f, 1e-4f);
+  ExpectNear(b->EvaluateDistance(0).forward, Vec3(1, 0, 0), 1e-4f);
+  ExpectNear(b->EvaluateDistance(5).position, Vec3(3, 2, 0), 1e-3f);
+  // Handles pull the curve: (0,0,0) to (2,0,0) with both handles at y = 1.5
+  // peaks at 3/4 of that, half way along (t = 0.5 by symmetry).
+  auto pts = Points({Vec3(0, 0, 0), Vec3(2, 0, 0)});
+  pts[0].tangent2 = Vec3(0, 1.5f, 0);
+  pts[1].tangent = Vec3(2, 1.5f, 0);
+  b->SetPoints(pts);
+  ExpectNear(b->EvaluatePercent(0.5).position, Vec3(1, 1.125f, 0), 1e-3f);
+
+  Spline* loop = MakeSpline("Loop", Points({Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 4, 0)}), Spline::Space::World);
+  loop->SetType(Spline::Type::Linear);
+  loop->SetClosed(true);
+  EXPECT_NEAR(loop->Length(), 12.0f, 1e-4f);
+  ExpectNear(loop->EvaluateDistance(9.5f).position, Vec3(1.5f, 2, 0), 1e-4f);
+}
+
 TEST_F(SplineTest, UpComesFromTheNormalsSquaredToForward) {
   std::vector<SplinePoint> pts = Points({Vec3(0, 0, 0), Vec3(0, 10, 10)});
   Spline* slope = MakeSpline("Slope", pts, Spline::Space::World);
