@@ -8,6 +8,8 @@
 #include "game/data/RefDataMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
+#include "game/ui/SettingsMgr.h"
+#include "game/ui/SoundMgr.h"
 
 namespace tovrin {
 
@@ -18,6 +20,7 @@ void Launch::Awake() {
   eng::log::Info(" Launch Awake Begin......");
   eng::log::Info(" VeskFrameWork Version:0.1.0");
   Util::AddMissingComponent<CoDelegator>(&gameObject());
+  Util::AddMissingComponent<SoundMgr>(&gameObject());
   gameObject().world().DontDestroyOnLoad(&gameObject());
 }
 
@@ -33,6 +36,7 @@ eng::Routine Launch::InitClient() {
 void Launch::InitLogic() {
   GradeMgr::Instance().Init();
   CurrencyMgr::Instance().Init();
+  SettingsMgr::Instance().Init();
   logicDone_ = true;
 }
 

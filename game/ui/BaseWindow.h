@@ -1,14 +1,13 @@
 #pragma once
-#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/tween/Tweener.h"
 #include "game/ui/WindowInfo.h"
 
 namespace eng {
 class CanvasGroup;
-class TweenHandle;
 }  // namespace eng
 
 namespace tovrin {
@@ -48,6 +47,7 @@ class BaseWindow : public eng::Behaviour {
   // Creation hook: runs when the copy is made, before the first open.
   void Awake() override;
 
+  // An open or close animation is running.
   bool IsAnimating() const;
 
  protected:
@@ -59,10 +59,16 @@ class BaseWindow : public eng::Behaviour {
   void AddClose();
 
  private:
+  // Completion of the running open or close animation.
+  void FinishOpenAnim();
+  void FinishCloseAnim();
+
   eng::Ref<WindowInfo> m_windowInfo;
   eng::Ref<eng::CanvasGroup> canvasGroup_;
-  struct Anim;
-  std::shared_ptr<Anim> tweener;
+  // The running open or close animation; a fade that runs alongside a scale
+  // animation is held apart so that stopping one stops both.
+  eng::Tweener tweener;
+  eng::Tweener alphaTweener;
 };
 
 // Gives each window class its typed global accessor.

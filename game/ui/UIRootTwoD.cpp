@@ -4,6 +4,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace tovrin {
 
@@ -18,16 +19,19 @@ UIRootTwoD* UIRootTwoD::Instance() { return Slot().get(); }
 
 void UIRootTwoD::Load(const nlohmann::json& f, eng::LoadContext& ctx) {
   std::string p;
-  if (eng::fields::Read(f, "normalCanvas", p, &ctx)) ctx.BindNode(p, normalCanvas);
-  if (eng::fields::Read(f, "modalCanvas", p, &ctx)) ctx.BindNode(p, modalCanvas);
-  if (eng::fields::Read(f, "tipCanvas", p, &ctx)) ctx.BindNode(p, tipCanvas);
-  if (eng::fields::Read(f, "systemCanvas", p, &ctx)) ctx.BindNode(p, systemCanvas);
+  if (eng::fields::Read(f, "normalCanvas", p, &ctx)) ctx.BindComponent(p, normalCanvas);
+  if (eng::fields::Read(f, "modalCanvas", p, &ctx)) ctx.BindComponent(p, modalCanvas);
+  if (eng::fields::Read(f, "tipCanvas", p, &ctx)) ctx.BindComponent(p, tipCanvas);
+  if (eng::fields::Read(f, "systemCanvas", p, &ctx)) ctx.BindComponent(p, systemCanvas);
 }
 
 void UIRootTwoD::Awake() {
   if (Slot() && Slot().get() != this) {
     eng::log::Info(" UIRoot2D Already Awaked !!! ");
-    gameObject().world().DestroyImmediate(&gameObject());
+    // Hidden now and deleted at the end of the frame: whoever is making this
+    // copy still holds a pointer to it until its call returns.
+    gameObject().SetActive(false);
+    gameObject().world().Destroy(&gameObject());
     return;
   }
   Slot() = eng::Ref<UIRootTwoD>(this);
@@ -38,17 +42,19 @@ void UIRootTwoD::OnDestroy() {
   if (Slot().get() == this) Slot().reset();
 }
 
+eng::Canvas* UIRootTwoD::CanvasOf(WindowType winType) const {
+  switch (winType) {
+    case WindowType::Normal: return normalCanvas.get();
+    case WindowType::Modal: return modalCanvas.get();
+    case WindowType::Tips: return tipCanvas.get();
+    case WindowType::System: return systemCanvas.get();
+  }
+  return nullptr;
+}
+
 void UIRootTwoD::SortWindow(eng::GameObject* node, WindowType winType) {
   if (!node) return;
-  eng::GameObject* layer = nullptr;
-  switch (winType) {
-    case WindowType::Normal: layer = normalCanvas.get(); break;
-    case WindowType::Modal: layer = modalCanvas.get(); break;
-    case WindowType::Tips: layer = tipCanvas.get(); break;
-    case WindowType::System: layer = systemCanvas.get(); break;
-    default: return;
-  }
-  if (layer) node->transform().SetParent(&layer->transform(), false);
+  if (eng::Canvas* layer = CanvasOf(winType)) node->transform().SetParent(&layer->transform(), false);
 }
 
 }  // namespace tovrin

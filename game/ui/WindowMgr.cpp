@@ -32,6 +32,9 @@ BaseWindow* WindowMgr::InstantiateWin(const std::string& winName) {
   UIRootTwoD* root = UIRootTwoD::Instance();
   eng::GameObject* go = prefab->Instantiate(root ? &root->gameObject().transform() : nullptr);
   go->SetName("Win_" + winName);
+  // A template saved hidden would otherwise skip the creation hook until its
+  // first open, after OnPreOpen has already looked for its controls.
+  if (!go->activeSelf()) go->SetActive(true);
   go->SetActive(false);
   BaseWindow* w = go->GetComponent<BaseWindow>();
   if (!w) {
