@@ -56,11 +56,13 @@ int main(int argc, char** argv) {
   AddCommon(play, playOpt, playScreen);
   std::string shot, playInput;
   int shotFrames = -1;
-  bool fullscreen = false;
+  bool fullscreen = false, playStats = false;
   play->add_option("--screenshot", shot, "write the last frame as a PNG and exit");
   play->add_option("--frames", shotFrames, "frames to run before the screenshot");
   play->add_option("--input", playInput, "input script driving the run");
+  play->add_option("--trace", playOpt.tracePath, "JSON lines of what happened; - for stdout");
   play->add_flag("--fullscreen", fullscreen, "start fullscreen (F11 toggles)");
+  play->add_flag("--stats", playStats, "at exit, print the renderer's median frame time and the peak memory");
 
   // run --headless
   auto* run = app.add_subcommand("run", "run the game without a window");
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   dopt.inputPath = playInput;
   dopt.fullscreen = fullscreen;
   dopt.explicitScreen = !playScreen.empty();
+  dopt.stats = playStats;
   return tovrin::RunDesktop(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run --headless`\n";

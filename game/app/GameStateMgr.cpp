@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "game/app/BattleCtrl.h"
+#include "game/app/BattleMgr.h"
 #include "game/app/LoadingWindow.h"
+#include "game/screens/play/TopWindow.h"
 #include "game/ui/WindowMgr.h"
 
 namespace tovrin {
@@ -30,10 +33,14 @@ void GameStateMgr::SwitchState(GameState state) {
     case GameState::Loading: WindowMgr::Instance().OpenWindow<LoadingWindow>(); break;
     case GameState::Select: eng::log::Error(std::string("Undefined:") + EnumName(state)); break;
     case GameState::Main:
+      if (TopWindow* top = TopWindow::Instance()) top->RefreshBtn(true, false, nullptr);
       WindowMgr::Instance().OpenWindow("MainWindow");
       break;
     case GameState::Battle:
+      if (TopWindow* top = TopWindow::Instance()) top->RefreshBtn(false, false, nullptr);
       WindowMgr::Instance().OpenWindow("BattleWindow");
+      BattleMgr::Instance().StartBattle();
+      if (BattleCtrl* battle = BattleCtrl::Instance()) battle->StartBattle();
       break;
     case GameState::GameOver: WindowMgr::Instance().OpenWindow("GameOverWindow"); break;
     default: eng::log::Error("Undefined:" + std::to_string(static_cast<int>(state))); break;

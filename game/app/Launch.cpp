@@ -2,12 +2,16 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "game/app/BattleCtrl.h"
+#include "game/app/BattleMgr.h"
 #include "game/app/CoDelegator.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/Util.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
+#include "game/economy/SkinMgr.h"
+#include "game/economy/TovrinMgr.h"
 #include "game/ui/SettingsMgr.h"
 #include "game/ui/SoundMgr.h"
 
@@ -34,9 +38,16 @@ eng::Routine Launch::InitClient() {
 }
 
 void Launch::InitLogic() {
+  BattleMgr::Instance().Init();
   GradeMgr::Instance().Init();
   CurrencyMgr::Instance().Init();
   SettingsMgr::Instance().Init();
+  SkinMgr::Instance().Init();
+  TovrinMgr::Instance().Init();
+  if (BattleCtrl* battle = BattleCtrl::Instance()) {
+    battle->Init();
+    battle->SetGameType(GameType::Tovrin);
+  }
   logicDone_ = true;
 }
 

@@ -1,0 +1,341 @@
+#include "frontend/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/Haptics.h"
+#include "engine/sdk/RateDialog.h"
+#include "engine/ui/UIDraw.h"
+#include "frontend/desktop/AdOverlay.h"
+#include "frontend/desktop/AudioMixer.h"
+#include "frontend/desktop/DesktopWindow.h"
+#include "frontend/desktop/FrameStats.h"
+#include "frontend/desktop/GamepadRumble.h"
+#include "frontend/desktop/PngWriter.h"
+#include "frontend/desktop/PointerRouter.h"
+#include "frontend/desktop/RateOverlay.h"
+#include "frontend/desktop/RenderTarget.h"
+#include "frontend/desktop/SceneRenderer.h"
+#include "frontend/desktop/UiRenderer.h"
+#include "frontend/headless/InputScript.h"
+#include "game/kit/VeskManager.h"
+
+namespace tovrin {
+namespace {
+
+constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 1.0f / 15.0f;
+constexpr int kSamples = 4;
+
+int NoDisplay(const std::string& why) {
+  std::cerr << "tovrin: no display available (" << why << "); try `tovrin run --headless`\n";
+  return 1;
+}
+
+// Shuts SDL down whatever way the run ends.
+struct SdlScope {
+  ~SdlScope() { SDL_Quit(); }
+};
+
+// Unhooks the stand-ins before what the hooks point at goes away.
+struct HookScope {
+  ~HookScope() {
+    eng::sdk::Haptics::SetHook(nullptr);
+    eng::sdk::RateDialog::SetHook(nullptr);
+  }
+};
+
+// The engine's key names: lower-case SDL names ("h", "space", "left shift").
+std::string KeyName(SDL_Keycode key) {
+  std::string n = SDL_GetKeyName(key);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+
+bool ReadScript(const std::string& path, InputScript& out) {
+  std::ifstream in(path);
+  if (!in) {
+    eng::log::Error("cannot read the input script " + path);
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<std::string> errors;
+  out = InputScript::Parse(ss.str(), errors);
+  for (auto& e : errors) eng::log::Error("input script " + path + ", " + e);
+  return true;
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& opt) {
+  const bool fixedRun = !opt.screenshot.empty() || opt.frames >= 0;
+  const int frames = opt.frames >= 0 ? opt.frames : (opt.screenshot.empty() ? -1 : 120);
+
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+
+  InputScript script;
+  if (!opt.inputPath.empty() && !ReadScript(opt.inputPath, script)) return 2;
+
+  // A scripted run is a measurement, not a performance: it stays silent.
+  if (fixedRun && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The first finger is the pointer; SDL must not also turn it into mouse events.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
+  SdlScope sdl;
+
+  // The picture: the window's drawable in play, a fixed size in scripted runs.
+  int picW = opt.explicitScreen ? opt.session.screenW : kDefaultWidth;
+  int picH = opt.explicitScreen ? opt.session.screenH : kDefaultHeight;
+  int winW = picW, winH = picH;
+  DesktopWindow::FitToDesktop(winW, winH);
+  if (fixedRun && !opt.explicitScreen) winW = picW, winH = picH;
+
+  DesktopWindow window;
+  std::string why;
+  if (!window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, why)) {
+    std::cerr << "tovrin: cannot start the window (" << why << "); try `tovrin run --headless`\n";
+    return 1;
+  }
+  if (fixedRun) SDL_GL_SetSwapInterval(0);
+  const bool vsync = SDL_GL_GetSwapInterval() != 0;
+
+  // GL objects: made after the context and destroyed before it.
+  SceneRenderer scene;
+  UiRenderer ui;
+  RenderTarget target;
+  if (!scene.Init(why) || !ui.Init(why)) {
+    std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
+    return 1;
+  }
+  if (!fixedRun) {
+    picW = window.pixelWidth();
+    picH = window.pixelHeight();
+  }
+  if (!target.Resize(picW, picH, kSamples)) {
+    std::cerr << "tovrin: the renderer cannot start (no framebuffer of " << picW << "x" << picH << ")\n";
+    return 1;
+  }
+
+  AudioMixer audio;
+  if (!audio.Open(why)) eng::log::Info("playing without sound: " + why);
+  GamepadRumble rumble;
+  rumble.Init();
+  AdOverlay adOverlay;
+  RateOverlay rateOverlay;
+  eng::sdk::Haptics::SetHook([&rumble](eng::sdk::HapticKind k) { rumble.Play(k); });
+  eng::sdk::RateDialog::SetHook([&rateOverlay] { rateOverlay.Open(); });
+  HookScope hooks;
+
+  SessionOptions so = opt.session;
+  so.screenW = picW;
+  so.screenH = picH;
+  so.pinClock = fixedRun;  // scripted runs repeat; play keeps real dates
+  GameSession session(so);
+  if (!session.ok()) return 1;
+  eng::World& world = session.world();
+  // Videos wait for the player's close button, as on a phone.
+  auto ads = eng::sdk::AdMediation::GetSettings();
+  ads.autoClose = false;
+  eng::sdk::AdMediation::SetSettings(ads);
+
+  PointerRouter router;
+  FrameStats stats;
+  std::set<std::string> heldKeys;
+  size_t nextEvent = 0;
+  bool focused = true;
+  SDL_FingerID finger = 0;
+  bool fingerDown = false;
+  bool running = true;
+  int frame = 0;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  double last = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+
+  auto topOverlay = [&]() -> Overlay* {
+    if (adOverlay.visible()) return &adOverlay;
+    if (rateOverlay.visible()) return &rateOverlay;
+    return nullptr;
+  };
+  auto setFocus = [&](bool f) {
+    if (f == focused) return;
+    focused = f;
+    if (!f) {
+      router.Cancel();
+      for (auto& k : heldKeys) eng::Input::SetKey(k, false);
+      heldKeys.clear();
+    }
+    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(f);
+  };
+
+  while (running) {
+    // Events. Scripted runs only listen for the window being closed.
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          if (fixedRun) break;
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
+          break;
+        case SDL_KEYDOWN: {
+          if (ev.key.repeat) break;
+          if (ev.key.keysym.sym == SDLK_F11) {
+            if (!fixedRun) window.ToggleFullscreen();
+            break;
+          }
+          std::string name = KeyName(ev.key.keysym.sym);
+          if (Overlay* top = topOverlay(); top && top->Key(name)) break;
+          if (fixedRun || name.empty()) break;
+          heldKeys.insert(name);
+          eng::Input::SetKey(name, true);
+          break;
+        }
+        case SDL_KEYUP: {
+          std::string name = KeyName(ev.key.keysym.sym);
+          if (heldKeys.erase(name)) eng::Input::SetKey(name, false);
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+          if (fixedRun || ev.button.which == SDL_TOUCH_MOUSEID) break;
+          float px = 0, py = 0;
+          if (ev.type == SDL_MOUSEMOTION) {
+            window.ToPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), px, py);
+            router.Move({px, py}, topOverlay());
+            break;
+          }
+          if (ev.button.button != SDL_BUTTON_LEFT) break;
+          window.ToPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), px, py);
+          if (ev.type == SDL_MOUSEBUTTONDOWN) {
+            SDL_CaptureMouse(SDL_TRUE);  // a drag may leave the window and still end
+            router.Press({px, py}, topOverlay());
+          } else {
+            SDL_CaptureMouse(SDL_FALSE);
+            router.Release({px, py}, topOverlay());
+          }
+          break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          if (fixedRun) break;
+          if (ev.type == SDL_FINGERDOWN && !fingerDown) {
+            fingerDown = true;
+            finger = ev.tfinger.fingerId;
+          } else if (!fingerDown || ev.tfinger.fingerId != finger) {
+            break;
+          }
+          eng::Vec2 p{ev.tfinger.x * static_cast<float>(target.width()),
+                      (1.0f - ev.tfinger.y) * static_cast<float>(target.height())};
+          if (ev.type == SDL_FINGERDOWN) router.Press(p, topOverlay());
+          else if (ev.type == SDL_FINGERMOTION) router.Move(p, topOverlay());
+          else {
+            fingerDown = false;
+            router.Release(p, topOverlay());
+          }
+          break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: rumble.DeviceAdded(ev.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: rumble.DeviceRemoved(ev.cdevice.which); break;
+        default: break;
+      }
+    }
+    if (!running) break;
+    if (fixedRun && frame >= std::max(frames, 1)) break;
+
+    // The picture follows the window in play.
+    if (!fixedRun && (window.pixelWidth() != target.width() || window.pixelHeight() != target.height()) &&
+        window.pixelWidth() > 0 && window.pixelHeight() > 0) {
+      target.Resize(window.pixelWidth(), window.pixelHeight(), kSamples);
+      eng::Input::SetScreenSize(target.width(), target.height());
+    }
+
+    double now = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+    float realDt = static_cast<float>(now - last);
+    last = now;
+    float dt = fixedRun ? kFixedStep : std::clamp(realDt, 0.0f, kLongestStep);
+
+    // The script runs on the game's unscaled clock, as in headless runs.
+    double scriptTime = fixedRun ? frame * static_cast<double>(kFixedStep) : world.unscaledTime();
+    while (nextEvent < script.events.size() && script.events[nextEvent].at <= scriptTime + 1e-9) {
+      const InputEvent& e = script.events[nextEvent++];
+      switch (e.kind) {
+        case InputEvent::Kind::Down: router.Press({e.x, e.y}, topOverlay()); break;
+        case InputEvent::Kind::Move: router.Move({e.x, e.y}, topOverlay()); break;
+        case InputEvent::Kind::Up: router.Release({e.x, e.y}, topOverlay()); break;
+        case InputEvent::Kind::KeyDown: eng::Input::SetKey(e.key, true); break;
+        case InputEvent::Kind::KeyUp: eng::Input::SetKey(e.key, false); break;
+      }
+    }
+
+    router.BeforeFrame(topOverlay());
+    if (!(fixedRun && frames == 0)) session.Frame(dt);
+    router.AfterFrame();
+    audio.Update(world.GetSystem<eng::AudioSystem>());
+    float overlayDt = fixedRun ? kFixedStep : realDt;
+    rumble.Update(overlayDt);
+    rateOverlay.Update(overlayDt);
+    ++frame;
+
+    // A minimised window shows nothing; the game keeps its pace.
+    if (!fixedRun && (SDL_GetWindowFlags(window.sdl()) & SDL_WINDOW_MINIMIZED)) {
+      SDL_Delay(16);
+      continue;
+    }
+
+    // Draw.
+    double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+    target.Bind();
+    scene.Render(world, target.width(), target.height());
+    ui.Draw(eng::UIDraw::Collect(world), target.width(), target.height());
+    std::vector<eng::UIDrawItem> overlayItems;
+    if (rateOverlay.visible()) rateOverlay.Build(target.width(), target.height(), overlayItems);
+    if (adOverlay.visible()) adOverlay.Build(target.width(), target.height(), overlayItems);
+    ui.Draw(overlayItems, target.width(), target.height());
+    ui.EndFrame();
+    target.Resolve();
+    if (opt.stats) {
+      glFinish();
+      stats.Add(static_cast<double>(SDL_GetPerformanceCounter()) / freq - r0);
+    }
+
+    bool lastFrame = fixedRun && frame >= std::max(frames, 1);
+    if (lastFrame && !opt.screenshot.empty()) {
+      if (!PngWriter::Write(opt.screenshot, target.width(), target.height(), target.ReadPixels(), why)) {
+        std::cerr << "tovrin: " << why << "\n";
+        return 1;
+      }
+      eng::log::Info("screenshot written to " + opt.screenshot);
+    }
+    target.Present(window.pixelWidth(), window.pixelHeight());
+    window.Swap();
+    if (!fixedRun && !vsync) {
+      // Without vsync, pace play at about 60 frames a second.
+      double spent = static_cast<double>(SDL_GetPerformanceCounter()) / freq - now;
+      if (spent < kFixedStep) SDL_Delay(static_cast<Uint32>((kFixedStep - spent) * 1000.0));
+    }
+  }
+  if (opt.stats) std::cout << stats.Report(target.width(), target.height()) << "\n" << audio.Report() << std::endl;
+  return 0;
+}
+
+}  // namespace tovrin

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "frontend/headless/GameSession.h"
+
+namespace tovrin {
+
+struct DesktopOptions {
+  SessionOptions session;   // screenW/H: the window's size when explicitScreen
+  std::string screenshot;   // write the last frame here as a PNG, then exit
+  int frames = -1;          // fixed-step run of this many frames of 1/60 s (-1: play until closed)
+  std::string inputPath;    // scripted pointer and keys
+  bool fullscreen = false;
+  bool explicitScreen = false;  // --screen was given
+  bool stats = false;       // print the renderer's median frame time and the peak memory at exit
+};
+
+// Plays the game in an SDL2 window drawn with OpenGL 3.3; returns the exit code.
+// Without a display it says so in one line and returns non-zero.
+int RunDesktop(const DesktopOptions& opt);
+
+}  // namespace tovrin

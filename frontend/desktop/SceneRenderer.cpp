@@ -1,0 +1,409 @@
+#include "frontend/desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/anim/TrailRenderer.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Canvas.h"
+
+namespace tovrin {
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 sky = vec3(0.62, 0.68, 0.78), ground = vec3(0.42, 0.38, 0.34);
+  vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.62;
+  vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * diffuse);
+  float d = length(vWorld - uEye);
+  float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog * fog), uColor.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uCenter;
+uniform vec3 uAxisA;
+uniform vec3 uAxisB;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+void main() {
+  vLocal = aCorner;
+  gl_Position = uViewProj * vec4(uCenter + uAxisA * aCorner.x + uAxisB * aCorner.y, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 330 core
+in vec2 vLocal;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  float a = uAlpha * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.05, 0.06, 0.1, a);
+}
+)";
+
+const char* kEffectVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kEffectFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a;
+  if (uRound != 0) a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  else a *= 1.0 - smoothstep(0.6, 1.0, abs(vUv.y * 2.0 - 1.0)) * 0.6;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// Travelling direction of the sun: down, a little left and forward, so the
+// faces the follow camera sees (top, back, right side) all catch some light.
+const eng::Vec3 kLightTravel = glm::normalize(eng::Vec3(-0.35f, -1.0f, 0.5f));
+
+eng::Vec4 ToVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool UnderPlayerTag(const eng::GameObject& go) {
+  for (const eng::Transform* t = go.transform().parent(); t; t = t->parent())
+    if (t->gameObject().CompareTag("Player")) return true;
+  return false;
+}
+
+// World bounds of every visible mesh at or under go.
+bool MeshBounds(eng::GameObject& go, eng::Vec3& lo, eng::Vec3& hi) {
+  bool any = false;
+  for (auto* r : go.GetComponentsInChildren<eng::MeshRenderer>()) {
+    if (!r->isVisible()) continue;
+    auto* f = r->gameObject().GetComponent<eng::MeshFilter>();
+    if (!f || !f->mesh() || f->mesh()->empty()) continue;
+    eng::Vec3 mn, mx;
+    f->mesh()->Bounds(mn, mx);
+    eng::Mat4 m = r->transform().localToWorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+      eng::Vec3 c((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
+      eng::Vec3 w = eng::Vec3(m * eng::Vec4(c, 1));
+      if (!any) lo = hi = w;
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+bool SceneRenderer::Init(std::string& why) {
+  if (!lit_.Build(kLitVs, kLitFs, why)) return false;
+  if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
+  if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
+
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+  glGenVertexArrays(1, &fxVao_);
+  glGenBuffers(1, &fxVbo_);
+  glBindVertexArray(fxVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(7 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
+  if (!go.activeInHierarchy()) return;
+  if (go.GetComponent<eng::Canvas>()) return;  // the UI plane is drawn by the UI pass
+  if (go.CompareTag("Player") && !UnderPlayerTag(go)) GatherShadow(go);
+
+  for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
+    if (!r->enabled()) continue;
+    auto* f = go.GetComponent<eng::MeshFilter>();
+    if (!f) break;
+    const MeshCache::Entry* gpu = meshes_.Get(f->mesh());
+    if (!gpu) break;
+    MeshDraw d;
+    d.gpu = gpu;
+    d.model = go.transform().localToWorldMatrix();
+    d.color = ToVec(r->color());
+    d.distance = glm::length(eng::Vec3(d.model[3]) - eye);
+    (d.color.a < 0.999f ? transparent_ : opaque_).push_back(d);
+  }
+  for (auto* t : go.GetComponents<eng::TrailRenderer>())
+    if (t->enabled()) trails_.push_back(t);
+  for (auto* p : go.GetComponents<eng::ParticleSystem>())
+    if (p->enabled() && p->particleCount() > 0) particles_.push_back(p);
+
+  eng::Transform& tr = go.transform();
+  for (int i = 0; i < tr.childCount(); ++i) Gather(tr.GetChild(i)->gameObject(), eye);
+}
+
+void SceneRenderer::GatherShadow(eng::GameObject& go) {
+  eng::Vec3 lo, hi;
+  if (!MeshBounds(go, lo, hi)) {
+    lo = hi = go.transform().position();
+  }
+  eng::Vec3 c = (lo + hi) * 0.5f;
+  float extent = std::max(hi.x - lo.x, hi.z - lo.z);
+  Shadow s;
+  s.radius = std::clamp(extent * 0.55f, 0.6f, 3.0f);
+  s.normal = eng::Vec3(0, 1, 0);
+  s.center = eng::Vec3(c.x, lo.y, c.z);
+  float height = 0;
+  // The ground is the nearest solid collider below that is not the player's own.
+  auto hits = eng::Physics::RaycastAll(eng::Vec3(c.x, hi.y + 0.1f, c.z), eng::Vec3(0, -1, 0), 60.0f);
+  for (auto& h : hits) {
+    eng::Collider* col = h.collider.get();
+    if (!col || col->isTrigger()) continue;
+    if (col->transform().IsChildOf(go.transform())) continue;
+    if (h.point.y > lo.y + 0.5f) continue;  // something the player stands inside of
+    s.center = h.point;
+    s.normal = glm::dot(h.normal, h.normal) > 0.5f ? h.normal : eng::Vec3(0, 1, 0);
+    height = lo.y - h.point.y;
+    break;
+  }
+  s.alpha = 0.5f * std::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
+  s.center += s.normal * 0.03f;
+  shadows_.push_back(s);
+}
+
+void SceneRenderer::AddTrails(double now, const eng::Vec3& eye) {
+  for (eng::TrailRenderer* t : trails_) {
+    std::vector<eng::Vec3> pts;
+    std::vector<float> us;
+    float life = std::max(t->time(), 1e-4f);
+    for (const auto& p : t->points()) {
+      pts.push_back(p.position);
+      us.push_back(std::clamp(static_cast<float>((now - p.time) / life), 0.0f, 1.0f));
+    }
+    if (pts.empty()) continue;
+    // The ribbon reaches the object itself, as the newest point.
+    if (t->emitting()) {
+      eng::Vec3 head = t->transform().position();
+      if (glm::length(head - pts.back()) > 1e-4f) {
+        pts.push_back(head);
+        us.push_back(0.0f);
+      }
+    }
+    if (pts.size() < 2) continue;
+    std::vector<EffectVertex> left, right;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      eng::Vec3 a = pts[i > 0 ? i - 1 : i], b = pts[i + 1 < pts.size() ? i + 1 : i];
+      eng::Vec3 along = b - a;
+      eng::Vec3 side = glm::cross(along, eye - pts[i]);
+      float len = glm::length(side);
+      side = len > 1e-6f ? side / len : eng::Vec3(1, 0, 0);
+      float half = 0.5f * t->WidthAt(us[i]);
+      eng::Color c = t->ColorAt(us[i]);
+      eng::Vec3 l = pts[i] - side * half, r = pts[i] + side * half;
+      left.push_back({l.x, l.y, l.z, c.r, c.g, c.b, c.a, us[i], 0});
+      right.push_back({r.x, r.y, r.z, c.r, c.g, c.b, c.a, us[i], 1});
+    }
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      trailVerts_.insert(trailVerts_.end(), {left[i], right[i], right[i + 1], left[i], right[i + 1], left[i + 1]});
+    }
+  }
+}
+
+void SceneRenderer::AddParticles(const eng::Vec3& eye, const eng::Vec3& camRight, const eng::Vec3& camUp) {
+  struct Quad {
+    const eng::Particle* p;
+    float d;
+  };
+  std::vector<Quad> quads;
+  for (eng::ParticleSystem* ps : particles_)
+    for (const auto& p : ps->particles()) quads.push_back({&p, glm::length(p.position - eye)});
+  std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.d > b.d; });
+  for (const Quad& q : quads) {
+    const eng::Particle& p = *q.p;
+    float life = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+    float fade = std::clamp((1.0f - life) / 0.3f, 0.0f, 1.0f);
+    eng::Color c = p.color;
+    c.a *= fade;
+    if (c.a <= 0.004f) continue;
+    eng::Vec3 r = camRight * (0.5f * p.size), u = camUp * (0.5f * p.size);
+    eng::Vec3 v00 = p.position - r - u, v10 = p.position + r - u, v11 = p.position + r + u, v01 = p.position - r + u;
+    EffectVertex a{v00.x, v00.y, v00.z, c.r, c.g, c.b, c.a, 0, 0}, b{v10.x, v10.y, v10.z, c.r, c.g, c.b, c.a, 1, 0},
+        cc{v11.x, v11.y, v11.z, c.r, c.g, c.b, c.a, 1, 1}, d{v01.x, v01.y, v01.z, c.r, c.g, c.b, c.a, 0, 1};
+    particleVerts_.insert(particleVerts_.end(), {a, b, cc, a, cc, d});
+  }
+}
+
+void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& list) {
+  for (const MeshDraw& d : list) {
+    lit_.Set("uModel", d.model);
+    lit_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(d.model))));
+    lit_.Set("uColor", d.color);
+    glBindVertexArray(d.gpu->vao);
+    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawnMeshes_;
+  }
+}
+
+void SceneRenderer::DrawShadows() {
+  if (shadows_.empty()) return;
+  shadow_.Use();
+  shadow_.Set("uViewProj", viewProj_);
+  glBindVertexArray(quadVao_);
+  for (const Shadow& s : shadows_) {
+    eng::Vec3 a = glm::cross(s.normal, eng::Vec3(0, 0, 1));
+    if (glm::length(a) < 1e-3f) a = glm::cross(s.normal, eng::Vec3(1, 0, 0));
+    a = glm::normalize(a);
+    eng::Vec3 b = glm::normalize(glm::cross(a, s.normal));
+    shadow_.Set("uCenter", s.center);
+    shadow_.Set("uAxisA", a * s.radius);
+    shadow_.Set("uAxisB", b * s.radius);
+    shadow_.Set("uAlpha", s.alpha);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+}
+
+void SceneRenderer::DrawEffects(const std::vector<EffectVertex>& verts, bool round) {
+  if (verts.empty()) return;
+  effect_.Use();
+  effect_.Set("uViewProj", viewProj_);
+  effect_.Set("uRound", round ? 1 : 0);
+  glBindVertexArray(fxVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+  size_t bytes = verts.size() * sizeof(EffectVertex);
+  if (bytes > fxCapacity_) {
+    fxCapacity_ = std::max(bytes, fxCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+}
+
+void SceneRenderer::Render(eng::World& world, int width, int height) {
+  opaque_.clear();
+  transparent_.clear();
+  shadows_.clear();
+  trails_.clear();
+  particles_.clear();
+  trailVerts_.clear();
+  particleVerts_.clear();
+  drawnMeshes_ = 0;
+  if (++frame_ % 120 == 0) meshes_.Sweep();
+
+  eng::Camera* cam = eng::Camera::main();
+  eng::Color bg = cam ? cam->backgroundColor() : eng::Color{0.08f, 0.09f, 0.12f, 1};
+  fogColor_ = {bg.r, bg.g, bg.b};
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam || width <= 0 || height <= 0) return;
+
+  eng::Transform& ct = cam->transform();
+  eng::Vec3 eye = ct.position();
+  eng::Quat rot = ct.rotation();
+  eng::Mat4 view = glm::scale(eng::Mat4(1), eng::Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(rot)) *
+                   glm::translate(eng::Mat4(1), -eye);
+  float aspect = static_cast<float>(width) / static_cast<float>(height);
+  float nearP = std::max(cam->nearClipPlane(), 1e-3f);
+  float farP = std::max(cam->farClipPlane(), nearP * 2);
+  eng::Mat4 proj = glm::perspectiveRH_NO(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)), aspect, nearP, farP);
+  viewProj_ = proj * view;
+
+  for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
+  std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
+  AddTrails(world.time(), eye);
+  AddParticles(eye, rot * eng::Vec3(1, 0, 0), rot * eng::Vec3(0, 1, 0));
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  lit_.Use();
+  lit_.Set("uViewProj", viewProj_);
+  lit_.Set("uToLight", -kLightTravel);
+  lit_.Set("uEye", eye);
+  lit_.Set("uFogColor", fogColor_);
+  float fogEnd = std::min(farP, 420.0f);
+  lit_.Set("uFog", eng::Vec2(fogEnd * 0.35f, fogEnd));
+  DrawMeshes(opaque_);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  DrawShadows();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  glEnable(GL_CULL_FACE);
+  lit_.Use();
+  DrawMeshes(transparent_);
+  glDisable(GL_CULL_FACE);
+  DrawEffects(trailVerts_, false);
+  DrawEffects(particleVerts_, true);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+}  // namespace tovrin

@@ -1,0 +1,81 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "frontend/desktop/GlProgram.h"
+#include "frontend/desktop/MeshCache.h"
+
+namespace eng {
+class GameObject;
+class World;
+class Camera;
+class TrailRenderer;
+class ParticleSystem;
+}  // namespace eng
+
+namespace tovrin {
+
+// Draws the 3D scene through its main camera: every visible mesh in its
+// material colour under one directional light with a sky/ground ambient,
+// a soft blob shadow under the player, then trails and particles. UI
+// objects (anything under a Canvas) live in their own plane and are left to
+// the UI pass.
+//
+// Engine space is left-handed (+Z forward); GL's eye space is right-handed
+// looking down -Z. The view matrix flips Z, and that flip is the only place
+// the difference is known. Mirroring keeps what is seen on screen, so front
+// faces (clockwise seen from outside) stay clockwise on screen.
+class SceneRenderer {
+ public:
+  bool Init(std::string& why);
+  // Draws into the bound framebuffer of this size; clears it first.
+  void Render(eng::World& world, int width, int height);
+
+  // Drawn last frame, for statistics.
+  int drawnMeshes() const { return drawnMeshes_; }
+
+ private:
+  struct MeshDraw {
+    const MeshCache::Entry* gpu;
+    eng::Mat4 model;
+    eng::Vec4 color;
+    float distance;
+  };
+  struct EffectVertex {
+    float x, y, z, r, g, b, a, u, v;
+  };
+  struct Shadow {
+    eng::Vec3 center, normal;
+    float radius, alpha;
+  };
+
+  void Gather(eng::GameObject& go, const eng::Vec3& eye);
+  void GatherShadow(eng::GameObject& go);
+  void AddTrails(double now, const eng::Vec3& eye);
+  void AddParticles(const eng::Vec3& eye, const eng::Vec3& camRight, const eng::Vec3& camUp);
+  void DrawMeshes(const std::vector<MeshDraw>& list);
+  void DrawShadows();
+  void DrawEffects(const std::vector<EffectVertex>& verts, bool round);
+
+  GlProgram lit_, shadow_, effect_;
+  MeshCache meshes_;
+  GLuint quadVao_ = 0, quadVbo_ = 0;
+  GLuint fxVao_ = 0, fxVbo_ = 0;
+  size_t fxCapacity_ = 0;
+
+  eng::Mat4 viewProj_{1};
+  eng::Vec3 fogColor_{0};
+  std::vector<MeshDraw> opaque_, transparent_;
+  std::vector<Shadow> shadows_;
+  std::vector<EffectVertex> trailVerts_, particleVerts_;
+  // Found by Gather; valid within one Render call.
+  std::vector<eng::TrailRenderer*> trails_;
+  std::vector<eng::ParticleSystem*> particles_;
+  int frame_ = 0;
+  int drawnMeshes_ = 0;
+};
+
+}  // namespace tovrin

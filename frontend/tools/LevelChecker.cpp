@@ -1,0 +1,414 @@
+#include "frontend/tools/LevelChecker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/app/ToolMgr.h"
+#include "game/content/ObjectPool.h"
+#include "game/road/ItemProxy.h"
+#include "game/road/RoadCtrl.h"
+#include "game/road/SplineProxy.h"
+#include "game/road/TemplateNode.h"
+#include "game/road/TovrinRoad.h"
+
+namespace tovrin {
+namespace {
+
+std::string Num(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
+  return b;
+}
+
+// A hazard box in the road's flat frame: x across, y up, z along the road from its start.
+struct Box {
+  eng::Vec3 min, max;
+  std::string what;  // item and tag, for the report
+};
+
+struct Walk {
+  std::vector<Box> hazards;
+  int coins = 0;
+  float growth = 0;
+};
+
+bool Collider(const TemplateNode& n, eng::Vec3& center, eng::Vec3& size) {
+  if (const nlohmann::json* b = n.Component("BoxCollider")) {
+    center = eng::Vec3(0);
+    size = eng::Vec3(1);
+    if (b->contains("center")) eng::fields::ToVec3((*b)["center"], center);
+    if (b->contains("size")) eng::fields::ToVec3((*b)["size"], size);
+    return true;
+  }
+  if (const nlohmann::json* s = n.Component("SphereCollider")) {
+    center = eng::Vec3(0);
+    if (s->contains("center")) eng::fields::ToVec3((*s)["center"], center);
+    float r = s->value("radius", 0.5f);
+    size = eng::Vec3(2 * r);
+    return true;
+  }
+  return false;
+}
+
+eng::Vec3 Scale(const TemplateNode& n) {
+  eng::Vec3 s(1);
+  if (n.json().contains("scale")) eng::fields::ToVec3(n.json()["scale"], s);
+  return s;
+}
+
+// One part laid from its own placement relative to its parent, at road distance `origin`.
+void Part(const TemplateNode& n, float origin, const std::string& item, float wheelR, Walk& w) {
+  std::string tag = n.json().value("tag", std::string("Untagged"));
+  if (tag == "Coin") ++w.coins;
+  bool hazard = tag == "Obstacle" || tag == "Obstacle2" || tag == "Saw";
+  if (!hazard && tag != "Add") return;
+  eng::Vec3 c, sz;
+  if (!Collider(n, c, sz)) return;
+  eng::Vec3 lp = n.localPosition(), sc = Scale(n);
+  eng::Vec3 lo = lp + (c - sz * 0.5f) * sc, hi = lp + (c + sz * 0.5f) * sc;
+  lo.z += origin;
+  hi.z += origin;
+  if (hazard) {
+    w.hazards.push_back({glm::min(lo, hi), glm::max(lo, hi), item + " " + tag});
+  } else {
+    // A pad under both wheels (across the centre line) grows the stick twice as fast.
+    int wheels = lo.x < 0 && hi.x > 0 ? 2 : 1;
+    w.growth += (std::abs(hi.z - lo.z) + 2 * wheelR) / LevelChecker::kSpeed * wheels;
+  }
+}
+
+void WalkItem(const PrefabPtr& prefab, const std::string& name, float start, float wheelR, Walk& w) {
+  TemplateNode root = TemplateNode::Root(prefab);
+  for (int i = 0; i < root.childCount(); ++i) {
+    TemplateNode c = root.Child(i);
+    if (c.Component("TrackProxy")) {
+      float origin = start + c.localPosition().z;
+      for (int j = 0; j < c.childCount(); ++j) {
+        TemplateNode g = c.Child(j);
+        Part(g, origin, name, wheelR, w);
+        for (int k = 0; k < g.childCount(); ++k) Part(g.Child(k), origin, name, wheelR, w);
+      }
+    } else {
+      Part(c, start, name, wheelR, w);
+    }
+  }
+}
+
+// Squared distance from a point to a box.
+float Dist2(const eng::Vec3& p, const Box& b) {
+  eng::Vec3 q = glm::clamp(p, b.min, b.max);
+  eng::Vec3 d = p - q;
+  return glm::dot(d, d);
+}
+
+}  // namespace
+
+LevelChecker::LevelChecker() {
+  eng::World& world = eng::World::Get();
+  ObjectPool* pool = world.FindObjectOfType<ObjectPool>(true);
+  if (!pool) {
+    poolObj_ = eng::Ref<eng::GameObject>(world.CreateObject("ObjectPool"));
+    pool = poolObj_->AddComponent<ObjectPool>();
+  }
+  RoadCtrl* road = world.FindObjectOfType<RoadCtrl>(true);
+  if (!road) {
+    roadCtrlObj_ = eng::Ref<eng::GameObject>(world.CreateObject("RoadCtrl"));
+    road = roadCtrlObj_->AddComponent<RoadCtrl>();
+  }
+  road->Init();
+  if (!road->GetRoad(GameType::Tovrin)) {
+    // Makes the road root (and builds the current level once).
+    road->InitRoad(GameType::Tovrin);
+  }
+  if (auto stick = eng::Resources::LoadPrefab("Prefab/Tovrin/RollerStickBase")) {
+    TemplateNode wheel = TemplateNode::Root(stick).Find("Wheel").Find("wheelL");
+    if (const nlohmann::json* s = wheel.Component("SphereCollider")) wheelRadius_ = s->value("radius", wheelRadius_);
+  }
+}
+
+LevelChecker::~LevelChecker() {
+  if (RoadCtrl* road = RoadCtrl::Instance())
+    if (RoadProxy* r = road->GetRoad(GameType::Tovrin)) r->Reset();
+  if (roadCtrlObj_) eng::World::Get().Destroy(roadCtrlObj_.get());
+  if (poolObj_) eng::World::Get().Destroy(poolObj_.get());
+}
+
+LevelReport LevelChecker::Build(int lv, bool check) {
+  LevelReport r;
+  r.level = lv;
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  auto* road = ctrl ? dynamic_cast<TovrinRoad*>(ctrl->GetRoad(GameType::Tovrin)) : nullptr;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (!road || !pool) {
+    r.problems.push_back({"template", "the road root Prefab/Tovrin/Road (with TovrinRoad) is missing"});
+    return r;
+  }
+  std::vector<std::string> names;
+  std::vector<ItemData> items;
+  {
+    eng::log::Capture cap;
+    road->LevelLists(lv, names, items, &r.fromFiles);
+    for (auto& l : cap.lines())
+      if (l.level != eng::log::Level::Info) r.problems.push_back({"file", l.text});
+  }
+  if (lv <= TovrinRoad::kLastFileLevel && !r.fromFiles)
+    r.problems.push_back({"file", "level " + std::to_string(lv) + " has no readable level files"});
+  road->BuildLists(names, items);
+
+  // Pieces, matched with the curves actually joined.
+  size_t k = 0;
+  float at = 0;
+  for (auto& n : names) {
+    LevelReport::Piece p;
+    p.name = n;
+    PrefabPtr t = n.empty() ? nullptr : pool->GetPrefab("Tovrin/Road/" + n);
+    p.built = t && TemplateNode::Root(t).HasCurve();
+    if (p.built && k < road->roadList.size()) {
+      eng::Spline* s = road->roadList[k++].get();
+      p.start = at;
+      p.length = s ? s->Length() : 0;
+      p.rails = s && s->gameObject().GetComponent<SplineProxy>();
+      at += p.length;
+    } else {
+      p.start = at;
+      r.problems.push_back({"template", n.empty() ? std::string("an empty piece name (two spaces or a stray line break?)")
+                                                  : "piece " + n + " has no template Prefab/Tovrin/Road/" + n + " with a curve"});
+    }
+    r.pieces.push_back(p);
+  }
+  r.totalLength = RoadCtrl::GetTotalLength(road->roadList);
+  r.startLength = !road->roadList.empty() && road->roadList.front() ? road->roadList.front()->Length() : 0;
+  if (names.empty() || names.front() != TovrinRoad::kStartPiece || r.pieces.empty() || !r.pieces.front().built)
+    r.problems.push_back({"template", std::string("the start piece ") + TovrinRoad::kStartPiece + " is missing"});
+  for (auto& it : items) {
+    LevelReport::Item i;
+    i.name = it.name;
+    i.distance = it.distance;
+    i.start = r.startLength + it.distance;
+    PrefabPtr t = pool->GetPrefab("Tovrin/Item/" + it.name);
+    i.built = static_cast<bool>(t);
+    if (t) i.length = ItemProxy::MeasureTemplate(t).length;
+    r.items.push_back(i);
+  }
+  if (eng::GameObject* f = road->final.get()) {
+    r.hasFinish = true;
+    r.finish = f->transform().position();
+  } else {
+    r.problems.push_back({"template", "the finish Prefab/final is missing"});
+  }
+  Walk w;
+  for (auto& i : r.items)
+    if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
+  r.coins = w.coins;
+  r.growth = w.growth;
+  if (check) {
+    CheckItems(r);
+    CheckRails(r);
+    CheckPath(r);
+    CheckReward(r);
+  }
+  return r;
+}
+
+void LevelChecker::CheckItems(LevelReport& r) {
+  const float eps = 0.01f;
+  for (auto& i : r.items) {
+    if (!i.built) {
+      r.problems.push_back({"template", "item " + i.name + " has no template Prefab/Tovrin/Item/" + i.name});
+      continue;
+    }
+    if (i.length <= 0) r.problems.push_back({"template", "item " + i.name + " has no \"finalPoint\" ahead of its origin"});
+    if (i.distance < -eps) r.problems.push_back({"past-end", i.name + " at " + Num(i.distance) + " starts before the road"});
+    if (i.start + i.length > r.totalLength + eps)
+      r.problems.push_back({"past-end", i.name + " at " + Num(i.distance) + " runs to " + Num(i.start + i.length) +
+                                            ", past the road's end at " + Num(r.totalLength)});
+    for (auto& p : r.pieces)
+      if (p.rails && i.start < p.start + p.length - eps && i.start + i.length > p.start + eps)
+        r.problems.push_back({"on-rail", i.name + " at " + Num(i.distance) + " stands on the rail piece " + p.name});
+  }
+  std::vector<const LevelReport::Item*> sorted;
+  for (auto& i : r.items)
+    if (i.built) sorted.push_back(&i);
+  std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->start < b->start; });
+  for (size_t k = 1; k < sorted.size(); ++k)
+    if (sorted[k - 1]->start + sorted[k - 1]->length > sorted[k]->start + eps)
+      r.problems.push_back({"overlap", sorted[k - 1]->name + " at " + Num(sorted[k - 1]->distance) + " runs into " +
+                                           sorted[k]->name + " at " + Num(sorted[k]->distance)});
+}
+
+void LevelChecker::CheckRails(LevelReport& r) {
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  auto* road = ctrl ? ctrl->GetRoad(GameType::Tovrin) : nullptr;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (!road || !pool) return;
+  for (auto& ref : road->roadList) {
+    eng::Spline* s = ref.get();
+    SplineProxy* rails = s ? s->gameObject().GetComponent<SplineProxy>() : nullptr;
+    if (!rails) continue;
+    std::string piece = s->gameObject().name();
+    if (auto slash = piece.find_last_of('/'); slash != std::string::npos) piece = piece.substr(slash + 1);
+    for (auto& e : rails->itemList) {
+      eng::GameObject* go = e.prefab.get();
+      if (!go) continue;
+      PrefabPtr t = pool->GetPrefab("Tovrin/Track/" + go->name());
+      if (!t) {
+        r.problems.push_back({"template", piece + ": rail " + go->name() + " has no template Prefab/Tovrin/Track/" + go->name()});
+        continue;
+      }
+      TemplateNode root = TemplateNode::Root(t);
+      for (int i = 0; i < root.childCount(); ++i) {
+        TemplateNode c = root.Child(i);
+        auto pts = c.CurvePoints();
+        if (pts.empty()) continue;
+        bool left = std::all_of(pts.begin(), pts.end(), [](auto& p) { return p.position.x < 0; });
+        if (!left) continue;
+        float lo = std::numeric_limits<float>::max(), hi = 0;
+        for (auto& p : pts) {
+          lo = std::min(lo, -p.position.x);
+          hi = std::max(hi, -p.position.x);
+        }
+        if (lo < kRailMin - 1e-3f || hi > kRailMax + 1e-3f)
+          r.problems.push_back({"rail-reach", piece + ": rail " + go->name() + "/" + c.name() + " runs at x = " + Num(-hi) +
+                                                  " to " + Num(-lo) + "; keep it between " + Num(kRailMin) + " and " +
+                                                  Num(kRailMax) + " from the centre"});
+        const nlohmann::json* mesh = c.Component("SplineMesh");
+        float width = mesh ? mesh->value("width", 1.0f) : 0.0f;
+        if (width < kRailWidthMin)
+          r.problems.push_back({"rail-reach", piece + ": rail " + go->name() + "/" + c.name() + " is " + Num(width) +
+                                                  " wide; the left wheel needs at least " + Num(kRailWidthMin)});
+      }
+    }
+  }
+}
+
+void LevelChecker::CheckPath(LevelReport& r) {
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  auto* road = ctrl ? dynamic_cast<TovrinRoad*>(ctrl->GetRoad(GameType::Tovrin)) : nullptr;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (!road || !pool || r.totalLength <= 0) return;
+  Walk w;
+  for (auto& i : r.items)
+    if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
+
+  const float ds = 0.5f, dw = 0.1f;
+  const int n = static_cast<int>(std::lround(kMaxSpread / dw)) + 1;
+  const int reach = std::max(1, static_cast<int>(std::ceil(kSpreadRate * ds / dw - 1e-4f)));
+  const float inf = std::numeric_limits<float>::infinity();
+  const uint32_t mask = eng::Layers::Mask({"Ray", "RayAndTrigger"});
+  const float r2 = wheelRadius_ * wheelRadius_;
+  std::vector<float> t(n, inf), next(n);
+  t[0] = 0;  // a run starts with the legs closed
+  int reported = 0;
+  float stuckFrom = -1, stuckTo = -1;
+  std::string stuckWhy, stuckPiece;
+  auto report = [&] {
+    if (reported++ < 3)
+      r.problems.push_back({"path", "no way through " +
+                                        (stuckTo > stuckFrom ? "from " + Num(stuckFrom) + " to " + Num(stuckTo)
+                                                             : "at " + Num(stuckFrom)) +
+                                        " (" + stuckPiece + ", " + Num(stuckFrom - r.startLength) +
+                                        " past the start piece): " + stuckWhy});
+    stuckFrom = -1;
+  };
+
+  auto pieceAt = [&](float s) -> const LevelReport::Piece* {
+    for (auto& p : r.pieces)
+      if (p.built && s >= p.start && s < p.start + p.length) return &p;
+    return nullptr;
+  };
+  // Every ray refreshes every collider: the finish (most of them, and off the
+  // road) sits out while the road is probed.
+  eng::GameObject* finish = road->final.get();
+  bool finishActive = finish && finish->activeSelf();
+  if (finishActive) finish->SetActive(false);
+  float lastFull = -1e9f;
+  std::vector<bool> ground(n), blocked(n);
+  for (float s = 15.0f; s < r.totalLength - 0.01f; s += ds) {
+    const LevelReport::Piece* piece = pieceAt(s);
+    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
+    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
+    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
+    std::vector<const Box*> near;
+    for (auto& b : w.hazards)
+      if (b.max.z > s - wheelRadius_ && b.min.z < s + wheelRadius_) near.push_back(&b);
+    std::string blocker;
+    // Plain pieces are probed at both edges and the middle of the reach every
+    // two units; rail pieces at every spread and every sample.
+    bool full = !piece || piece->rails || s - lastFull >= 2.0f;
+    bool plain = piece && !piece->rails;
+    if (full) lastFull = s;
+    for (int j = 0; j < n; ++j) {
+      float wv = j * dw;
+      float x = -(wv + kWheelOffset);
+      if (full && (!plain || j == 0 || j == n - 1 || j == n / 2)) {
+        eng::Vec3 origin = R.pos + eng::Vec3(x * std::cos(theta), kWheelHeight + 1.0f, -x * std::sin(theta));
+        ground[j] = eng::Physics::Raycast(origin, eng::Vec3(0, -1, 0), kProbeLength, mask);
+      }
+      blocked[j] = false;
+      for (const Box* b : near) {
+        bool hit = Dist2(eng::Vec3(-(wv + kWheelOffset), kWheelHeight, s), *b) < r2 ||
+                   Dist2(eng::Vec3(wv + kWheelOffset, kWheelHeight, s), *b) < r2;
+        if (hit) {
+          blocked[j] = true;
+          blocker = b->what;
+          break;
+        }
+      }
+    }
+    if (full && plain) {
+      // A plain piece is whole across: fill the spreads between the probes.
+      bool all = ground[0] && ground[n / 2] && ground[n - 1];
+      for (int j = 0; j < n; ++j)
+        if (j != 0 && j != n - 1 && j != n / 2) ground[j] = all;
+    }
+    bool any = false;
+    for (int j = 0; j < n; ++j) {
+      float best = inf;
+      for (int i = std::max(0, j - reach); i <= std::min(n - 1, j + reach); ++i) best = std::min(best, t[i]);
+      float v = inf;
+      if (!blocked[j] && best < inf) {
+        v = ground[j] ? 0.0f : best + ds;
+        if (v >= kFallDistance) v = inf;
+      }
+      next[j] = v;
+      any = any || v < inf;
+    }
+    if (!any) {
+      if (stuckFrom < 0) {
+        bool groundAnywhere = std::find(ground.begin(), ground.end(), true) != ground.end();
+        bool freeAnywhere = std::find(blocked.begin(), blocked.end(), false) != blocked.end();
+        stuckWhy = !freeAnywhere ? "every spread hits " + blocker
+                   : !groundAnywhere ? "no ground under the left wheel at any spread up to " + Num(kMaxSpread)
+                   : blocker.empty() ? "no ground within reach in time"
+                                     : "no spread that stands on ground and misses " + blocker + " can be reached in time";
+        stuckFrom = s;
+        stuckPiece = piece ? piece->name : "?";
+      }
+      stuckTo = s;
+      // Go on from wherever the rider could stand, to find later problems too.
+      for (int j = 0; j < n; ++j) next[j] = !blocked[j] && ground[j] ? 0.0f : inf;
+    } else if (stuckFrom >= 0) {
+      report();
+    }
+    t.swap(next);
+  }
+  if (stuckFrom >= 0) report();
+  if (finishActive) finish->SetActive(true);
+}
+
+void LevelChecker::CheckReward(LevelReport& r) {
+  if (!r.fromFiles) return;
+  float best = kStartSegments + r.growth;
+  if (best < kRewardSegments)
+    r.problems.push_back({"reward", "a rider taking every growth pad ends with " + Num(best) +
+                                        " segments, short of the " + Num(kRewardSegments) + " a multiplier of 3 needs"});
+}
+
+}  // namespace tovrin

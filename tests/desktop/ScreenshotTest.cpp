@@ -1,0 +1,281 @@
+// Starts the desktop front end under Xvfb (Mesa's software GL) and checks
+// the pictures it writes: a fixed scene with known content, the game's main
+// screen and a run steered with the mouse. Skipped where xvfb-run is missing.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;  // RGBA, top row first
+
+  bool Load(const fs::path& file) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) return false;
+    px.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+  }
+  Rgb At(int x, int y) const {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // Colours of a region given in fractions of the picture (y from the top),
+  // quantised to 32 levels a channel, with their pixel counts.
+  std::map<int, int> Histogram(float x0, float y0, float x1, float y1) const {
+    std::map<int, int> h;
+    for (int y = static_cast<int>(y0 * this->h); y < static_cast<int>(y1 * this->h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+        Rgb c = At(x, y);
+        ++h[(c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3)];
+      }
+    return h;
+  }
+  // Share of a region's pixels within `tolerance` of a colour.
+  double Share(Rgb c, int tolerance, float x0, float y0, float x1, float y1) const {
+    long hit = 0, all = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++all)
+        if (Distance(At(x, y), c) <= tolerance) ++hit;
+    return all ? static_cast<double>(hit) / static_cast<double>(all) : 0.0;
+  }
+  Rgb Mean(float x0, float y0, float x1, float y1) const {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) {
+        Rgb c = At(x, y);
+        r += c.r, g += c.g, b += c.b;
+      }
+    if (!n) return {};
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+  }
+};
+
+double Largest(const std::map<int, int>& h) {
+  long all = 0, most = 0;
+  for (auto& [k, n] : h) {
+    all += n;
+    most = std::max<long>(most, n);
+  }
+  return all ? static_cast<double>(most) / static_cast<double>(all) : 1.0;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool OnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "");
+  std::string dir;
+  while (std::getline(ss, dir, ':'))
+    if (!dir.empty() && access((fs::path(dir) / tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// The camera's clear colour in a scene file: the sky behind the 3D world.
+Rgb ClearColour(const fs::path& scene) {
+  Rgb sky{48, 77, 120};  // the engine's default
+  std::ifstream in(scene);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::function<bool(const nlohmann::json&)> find = [&](const nlohmann::json& n) {
+    if (!n.is_object()) return false;
+    if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
+      for (auto& c : *cs)
+        if (c.value("type", "") == "Camera" && c.contains("clearColor")) {
+          auto& v = c["clearColor"];
+          if (v.is_string() && v.get<std::string>().size() == 7) {
+            unsigned x = std::stoul(v.get<std::string>().substr(1), nullptr, 16);
+            sky = {static_cast<int>(x >> 16 & 255), static_cast<int>(x >> 8 & 255), static_cast<int>(x & 255)};
+          } else if (v.is_array() && v.size() >= 3) {
+            sky = {static_cast<int>(v[0].get<float>() * 255 + 0.5f), static_cast<int>(v[1].get<float>() * 255 + 0.5f),
+                   static_cast<int>(v[2].get<float>() * 255 + 0.5f)};
+          }
+          return true;
+        }
+    if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
+      for (auto& c : *ch)
+        if (find(c)) return true;
+    return false;
+  };
+  find(j);
+  return sky;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    dir_ = fs::temp_directory_path() /
+           ("tovrin_shot_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs `tovrin play` under a fresh Xvfb with these arguments; returns its exit code.
+  int Play(const std::string& args, const std::string& logName = "log.txt") {
+    std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1024x24\" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                      Quote(TOVRIN_BINARY) + " play --data-dir " + Quote((dir_ / "data").string()) + " " + args +
+                      " > " + Quote((dir_ / logName).string()) + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string Log(const std::string& logName = "log.txt") { return ReadAll(dir_ / logName); }
+
+  fs::path dir_;
+};
+
+TEST_F(ScreenshotTest, FixedSceneShowsItsMeshesEffectsAndUi) {
+  // The fixture scene, with a looping sound from the shipped ones.
+  fs::path res = dir_ / "res";
+  fs::copy(fs::path(TOVRIN_SOURCE_DIR) / "tests/desktop/fixtures/scene", res, fs::copy_options::recursive);
+  fs::create_directories(res / "Sound");
+  fs::copy_file(fs::path(TOVRIN_SOURCE_DIR) / "resources/Sound/click.wav", res / "Sound/click.wav");
+  fs::path shot = dir_ / "fixture.png";
+  ASSERT_EQ(Play("--resources " + Quote(res.string()) + " --screen 540x960 --frames 90 --stats --screenshot " +
+                 Quote(shot.string())),
+            0)
+      << Log();
+  Picture p;
+  ASSERT_TRUE(p.Load(shot)) << Log();
+  ASSERT_EQ(p.w, 540);
+  ASSERT_EQ(p.h, 960);
+
+  const Rgb sky{0x9B, 0xD4, 0xF0};
+  // The sky is the camera's clear colour; the road fills the lower middle in
+  // a grey-blue that is neither sky nor UI.
+  EXPECT_GT(p.Share(sky, 12, 0.0f, 0.15f, 0.2f, 0.2f), 0.9);
+  Rgb road = p.Mean(0.4f, 0.8f, 0.6f, 0.95f);
+  EXPECT_GT(Distance(road, sky), 120);
+  EXPECT_LT(std::abs(road.r - road.g), 30);
+  EXPECT_GT(road.b, road.r);
+  EXPECT_GT(Largest(p.Histogram(0.4f, 0.8f, 0.6f, 0.95f)), 0.6) << "the road is one lit colour";
+  // The UI bar at the top with its yellow title drawn over it.
+  EXPECT_GT(p.Share({38, 44, 85}, 40, 0.0f, 0.0f, 0.15f, 0.1f), 0.8);
+  EXPECT_GT(p.Share({255, 217, 77}, 60, 0.25f, 0.0f, 0.75f, 0.1f), 0.05);
+  // Filled image: 60% of a 700-wide bar, centred: green on the left half only.
+  EXPECT_GT(p.Share({77, 230, 102}, 40, 0.25f, 0.125f, 0.4f, 0.14f), 0.8);
+  EXPECT_LT(p.Share({77, 230, 102}, 40, 0.62f, 0.125f, 0.75f, 0.14f), 0.05);
+  // The rider's orange body somewhere in the middle, with a blob shadow
+  // under it: road-coloured pixels 10..45% darker than the lit road (the
+  // slab's sides and the wheels' edges give about 700 such pixels, the
+  // shadow as many again).
+  EXPECT_GT(p.Share({160, 70, 35}, 90, 0.3f, 0.2f, 0.9f, 0.5f), 0.002);
+  int roadSum = road.r + road.g + road.b, shaded = 0;
+  for (int y = static_cast<int>(0.3f * p.h); y < static_cast<int>(0.5f * p.h); ++y)
+    for (int x = static_cast<int>(0.4f * p.w); x < static_cast<int>(0.9f * p.w); ++x) {
+      Rgb c = p.At(x, y);
+      int sum = c.r + c.g + c.b;
+      if (sum > roadSum * 0.55 && sum < roadSum * 0.9 && c.b > c.r && std::abs(c.r - c.g) < 25) ++shaded;
+    }
+  EXPECT_GT(shaded, 1200) << "no blob shadow under the player";
+  EXPECT_GT(p.Histogram(0, 0, 1, 1).size(), 60u);
+
+  std::string log = Log();
+  EXPECT_NE(log.find("render: median"), std::string::npos) << log;
+  EXPECT_NE(log.find("at 540x960"), std::string::npos) << log;
+  EXPECT_NE(log.find("audio: dummy, 1 sounds started"), std::string::npos) << log;
+}
+
+TEST_F(ScreenshotTest, MainScreenShowsTheWorldBehindTheUi) {
+  fs::path shot = dir_ / "main.png", trace = dir_ / "trace.jsonl";
+  ASSERT_EQ(Play("--frames 120 --trace " + Quote(trace.string()) + " --screenshot " + Quote(shot.string())), 0)
+      << Log();
+  std::string t = ReadAll(trace);
+  ASSERT_NE(t.find("\"to\":\"Main\""), std::string::npos) << "the game never reached the main screen:\n" << t;
+  Picture p;
+  ASSERT_TRUE(p.Load(shot));
+  EXPECT_EQ(p.w, 540);
+  EXPECT_EQ(p.h, 960);
+
+  auto all = p.Histogram(0, 0, 1, 1);
+  EXPECT_GT(all.size(), 24u) << "blank or nearly single-coloured";
+  EXPECT_LT(Largest(all), 0.85);
+  Rgb sky = ClearColour(fs::path(TOVRIN_SOURCE_DIR) / "resources/Scene/Main.json");
+  EXPECT_GT(p.Share(sky, 24, 0, 0, 1, 1), 0.02) << "no 3D world behind the screens";
+  // The world in the lower middle differs from the top bar of the UI.
+  EXPECT_GT(Distance(p.Mean(0.35f, 0.55f, 0.65f, 0.8f), p.Mean(0.0f, 0.0f, 1.0f, 0.08f)), 30);
+}
+
+TEST_F(ScreenshotTest, RunSteeredWithTheMouseShowsTheRoad) {
+  // Tap the main screen to start, then drag right to open the stick and
+  // back a little, as a player would.
+  fs::path script = dir_ / "run.txt";
+  {
+    std::ofstream s(script);
+    s << "# start a run and steer\n1.0 down 270 420\n";
+    for (int i = 1; i <= 20; ++i) s << 1.0 + i * 0.05 << " move " << 270 + i * 6 << " 420\n";
+    for (int i = 1; i <= 10; ++i) s << 2.5 + i * 0.05 << " move " << 390 - i * 4 << " 420\n";
+  }
+  fs::path shot = dir_ / "run.png", trace = dir_ / "trace.jsonl";
+  ASSERT_EQ(Play("--frames 300 --input " + Quote(script.string()) + " --trace " + Quote(trace.string()) +
+                 " --screenshot " + Quote(shot.string())),
+            0)
+      << Log();
+  std::string t = ReadAll(trace);
+  ASSERT_NE(t.find("\"to\":\"Battle\""), std::string::npos) << "the tap did not start a run:\n" << t;
+  EXPECT_EQ(t.find("\"event\":\"run_end\""), std::string::npos) << "the run ended within 5 s:\n" << t;
+  Picture p;
+  ASSERT_TRUE(p.Load(shot));
+
+  Rgb sky = ClearColour(fs::path(TOVRIN_SOURCE_DIR) / "resources/Scene/Main.json");
+  EXPECT_GT(p.Histogram(0, 0, 1, 1).size(), 24u);
+  EXPECT_GT(p.Share(sky, 24, 0, 0, 1, 0.6f), 0.02) << "no sky above the road";
+  // The road under the rider: the lower middle is mostly not sky, and mostly
+  // one surface colour.
+  EXPECT_LT(p.Share(sky, 24, 0.35f, 0.6f, 0.65f, 0.85f), 0.3);
+  EXPECT_GT(Largest(p.Histogram(0.35f, 0.6f, 0.65f, 0.85f)), 0.15);
+  EXPECT_GT(Distance(p.Mean(0.35f, 0.6f, 0.65f, 0.85f), sky), 60);
+}
+
+TEST(DesktopNoDisplay, SaysSoInOneLineAndFails) {
+  fs::path out = fs::temp_directory_path() / ("tovrin_nodisplay_" + std::to_string(getpid()) + ".txt");
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(TOVRIN_BINARY) + " play > " + Quote(out.string()) +
+                    " 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::string text = ReadAll(out);
+  fs::remove(out);
+  ASSERT_TRUE(WIFEXITED(rc)) << "crashed: " << text;
+  EXPECT_NE(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_EQ(text.rfind("tovrin: no display available (", 0), 0u) << text;
+  EXPECT_NE(text.find("try `tovrin run --headless`"), std::string::npos) << text;
+}
+
+}  // namespace
