@@ -9,10 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
-#if __has_include("engine/physics/Rigidbody.h")
 #include "engine/physics/Rigidbody.h"
-#define ENG_RAGDOLL_PHYSICS 1
-#endif
 
 namespace eng {
 ENG_REGISTER_COMPONENT(Ragdoll);
@@ -25,13 +22,9 @@ constexpr float kHeadDrop = 25;     // degrees the head sags forward
 }  // namespace
 
 bool Ragdoll::SwitchBodies(bool kinematic) {
-#ifdef ENG_RAGDOLL_PHYSICS
   auto bodies = gameObject().GetComponentsInChildren<Rigidbody>(false);
   for (Rigidbody* b : bodies) b->SetIsKinematic(kinematic);
   return !bodies.empty();
-#else
-  return false;
-#endif
 }
 
 void Ragdoll::SetRagdoll(bool on) {

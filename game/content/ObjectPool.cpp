@@ -6,10 +6,7 @@
 #include "engine/core/Time.h"
 #include "game/app/Send.h"
 
-#if __has_include("engine/physics/Rigidbody.h")
 #include "engine/physics/Rigidbody.h"
-#define TOVRIN_POOL_HAS_PHYSICS 1
-#endif
 
 namespace tovrin {
 
@@ -71,9 +68,7 @@ eng::GameObject* ObjectPool::GetObjAuto(const std::string& path) {
   for (auto& r : list) {
     eng::GameObject* go = r.get();
     if (go && !go->activeSelf()) {
-#ifdef TOVRIN_POOL_HAS_PHYSICS
       if (auto* rb = go->GetComponent<eng::Rigidbody>()) rb->SetVelocity(eng::Vec3(0));
-#endif
       return go;
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/app/Send.h"
 #include "game/economy/GradeMgr.h"
 #include "game/player/AnimIKProxy.h"
@@ -362,4 +363,37 @@ TEST(TovrinPlayer, RidingThroughAWideCoinPaysOnceAndASawAtTheBodyKills) {
   EXPECT_NEAR(p->transform().position().z, 40, 1.5f);
   EXPECT_EQ(env.runEnds, 1);
   EXPECT_TRUE(saw->activeSelf());
+}
+
+TEST(TovrinPlayer, ARestartAfterDeathStandsEverythingBackUp) {
+  test::PlayerEnv env;
+  TovrinPlayer* p = Rider(env, 2);
+  env.MakeGround(-10, 400);
+  eng::Transform* hips = p->m_anim->GetBoneTransform(eng::HumanBone::Hips);
+  ASSERT_NE(hips, nullptr);
+  const Vec3 hipsRest = hips->localPosition();
+  BattleCtrl::Instance()->StartBattle();
+  Step(env, 5);
+  eng::GameObject* saw = Tagged(*env.world, "Saw");
+  p->HitAction(TriggerState::Enter, "Wheel", &saw->transform());
+  auto* hipsBody = hips->gameObject().GetComponent<eng::Rigidbody>();
+  ASSERT_NE(hipsBody, nullptr);
+  EXPECT_FALSE(hipsBody->isKinematic());  // the rider falls as a body
+  Step(env, 30);
+  EXPECT_LT(hips->position().y, 3.0f);
+
+  Send::SendMsg(SendType::TotalReset);
+  PlayerCtrl::Instance()->InitPlayer();
+  EXPECT_EQ(p->playerState, PlayerState::Idle);
+  EXPECT_TRUE(hipsBody->isKinematic());
+  EXPECT_TRUE(p->m_anim->enabled());
+  EXPECT_FALSE(p->m_anim->GetBool("Win"));
+  EXPECT_NEAR(glm::distance(hips->localPosition(), hipsRest), 0, 1e-4f);
+  RollerStickProxy* stick = test::PlayerEnv::Stick(p);
+  EXPECT_EQ(stick->moveState, StickMoveState::Move);
+  EXPECT_EQ(stick->SegmentCount(), 2);
+  EXPECT_TRUE(stick->centerRig->isKinematic());
+  EXPECT_NEAR(p->transform().position().z, 15, 1e-3f);
+  EXPECT_TRUE(p->canHit);
+  EXPECT_FLOAT_EQ(p->curOutGroundTime, 0);
 }
