@@ -28,13 +28,13 @@ TEST(HeadlessRun, SameArgumentsSameTrace) {
   for (int i = 0; i < 2; ++i) {
     auto work = TempDir("det" + std::to_string(i));
     fs::remove_all(work);
-    auto r = RunHeadless({"--seconds", "3", "--data-dir", (work / "data").string()}, work,
+    auto r = RunHeadless({"--seconds", "20", "--data-dir", (work / "data").string()}, work,
                          "0.5 down 540 900\n0.6 move 700 900\n1.0 up 700 900\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     traces[i] = r.traceText;
     fs::remove_all(work);
   }
-  EXPECT_FALSE(traces[0].empty());
+  EXPECT_NE(traces[0].find("\"run_end\""), std::string::npos);  // a whole run, not just start-up
   EXPECT_EQ(traces[0], traces[1]);
 }
 
@@ -66,5 +66,38 @@ TEST(HeadlessRun, BadInputScriptLinesAreReportedAndSkipped) {
   for (const char* want : {"line 2", "line 3", "line 4", "line 5"})
     EXPECT_NE(r.output.find(want), std::string::npos) << want;
   EXPECT_EQ(r.output.find("line 6"), std::string::npos);
+  fs::remove_all(work);
+}
+
+TEST(HeadlessRun, CoinsAndTheLevelWonAreReadBackByTheNextRun) {
+  auto work = TempDir("carry");
+  fs::remove_all(work);
+  auto data = (work / "data").string();
+  const std::string tap = "1.0 down 540 900\n1.1 move 560 900\n30 up 560 900\n";
+  auto wallet = [&] {
+    eng::Prefs p;
+    EXPECT_TRUE(p.Open(data));
+    // Coins below a thousand keep no units: the mantissa is the amount.
+    EXPECT_EQ(p.GetInt("UNITS_KEY3_Coin", 0), 0);
+    return std::stod(p.GetString("NUMBER_KEY3_Coin", "0"));
+  };
+  auto payout = [](const nlohmann::json& e) {
+    return static_cast<double>(static_cast<int>(e["coins"].get<int>() * e["multiplier"].get<double>()));
+  };
+
+  auto first = RunHeadless({"--seconds", "30", "--data-dir", data}, work, tap);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto ends = Events(first, "run_end");
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_TRUE(ends[0]["success"].get<bool>());
+  double afterFirst = wallet();
+  EXPECT_EQ(afterFirst, payout(ends[0]));
+
+  auto second = RunHeadless({"--seconds", "30", "--data-dir", data}, work, tap);
+  ASSERT_EQ(second.exitCode, 0);
+  auto ends2 = Events(second, "run_end");
+  ASSERT_EQ(ends2.size(), 1u);
+  EXPECT_EQ(ends2[0]["level_before"], ends[0]["level_after"]);  // the level was read back
+  EXPECT_EQ(wallet(), afterFirst + payout(ends2[0]));            // and so was the wallet
   fs::remove_all(work);
 }
