@@ -58,7 +58,10 @@ struct Color {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  // An empty rect (a button scaled to nothing) contains no point, not even its corner.
+  bool Contains(Vec2 p) const {
+    return width > 0 && height > 0 && p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
 };
 
 }  // namespace eng

@@ -10,8 +10,10 @@
 #include "game/data/RefDataMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
+#include "game/economy/LevelRewardMgr.h"
 #include "game/economy/SkinMgr.h"
 #include "game/economy/TovrinMgr.h"
+#include "game/screens/meta/RateMgr.h"
 #include "game/ui/SettingsMgr.h"
 #include "game/ui/SoundMgr.h"
 
@@ -42,7 +44,9 @@ void Launch::InitLogic() {
   GradeMgr::Instance().Init();
   CurrencyMgr::Instance().Init();
   SettingsMgr::Instance().Init();
+  RateMgr::Instance().Init();
   SkinMgr::Instance().Init();
+  LevelRewardMgr::Instance().Init();
   TovrinMgr::Instance().Init();
   if (BattleCtrl* battle = BattleCtrl::Instance()) {
     battle->Init();

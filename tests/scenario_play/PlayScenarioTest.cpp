@@ -81,4 +81,39 @@ TEST(PlayScenario, AFingerWinsLevelOneAndGoesOnToLevelTwo) {
   fs::remove_all(work);
 }
 
+// One run from level 3 and then a tap once a second where both Next and
+// Restart sit, so that the run ends in a reset whatever its outcome.
+std::string OneRunScript() {
+  std::ostringstream s;
+  s << "1.0 down 540 1100\n1.1 up 540 1100\n";
+  for (int t = 4; t <= 60; ++t) s << t << ".0 down 560 650\n" << t << ".1 up 560 650\n";
+  return s.str();
+}
+
+int Count(const HeadlessResult& r, const std::string& window, bool open) {
+  int n = 0;
+  for (auto& e : Events(r, "window"))
+    if (e["name"] == window && e["open"] == open) ++n;
+  return n;
+}
+
+TEST(PlayScenario, TheRatePromptComesOnceFromLevelThreeAndNotAgainAfterARestart) {
+  auto work = TempDir("rate");
+  fs::remove_all(work);
+  const std::string data = (work / "data").string();
+  auto first = RunHeadless({"--seconds", "62", "--data-dir", data, "--pref", "3_Level=int:3"}, work, OneRunScript());
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_GE(Events(first, "run_end").size(), 1u);
+  EXPECT_EQ(Count(first, "RateWindow", true), 1) << "the first reset from level 3 asks";
+
+  auto again = RunHeadless({"--seconds", "62", "--data-dir", data}, work, OneRunScript());
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  ASSERT_GE(Events(again, "run_end").size(), 1u);
+  bool reset = false;
+  for (auto& e : Events(again, "state")) reset = reset || (e["from"] == "GameOver" && e["to"] == "Main");
+  EXPECT_TRUE(reset) << "the second start must reach a reset too";
+  EXPECT_EQ(Count(again, "RateWindow", true), 0) << "never again, also after a restart";
+  fs::remove_all(work);
+}
+
 }  // namespace

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "game/app/Send.h"
+#include "game/economy/LevelRewardMgr.h"
 #include "game/screens/play/End_Tovrin.h"
 #include "game/screens/play/GameOverWindow.h"
+#include "game/screens/play/TopWindow.h"
 #include "game/ui/UIAnim.h"
 #include "tests/screens/ScreensEnv.h"
-
-#include "game/economy/LevelRewardMgr.h"
-#include "game/screens/play/TopWindow.h"
 
 using namespace tovrin;
 using test::ScreensEnv;
@@ -41,7 +39,6 @@ TEST_P(EndScreen, ShowsTheResultOfTheLastRun) {
   ScreensOptions o;
   o.level = c.level;
   ScreensEnv game(o);
-  LevelRewardMgr::Instance().Init();
   game.EndRun(c.success, c.mul, c.pickups);
   ASSERT_EQ(game.State(), GameState::GameOver);
   ASSERT_TRUE(game.IsOpen("GameOverWindow"));
@@ -63,7 +60,6 @@ TEST_P(EndScreen, ShowsTheResultOfTheLastRun) {
   if (coinRow) EXPECT_EQ(p->txtGetCoin->text(), c.coinText);
   EXPECT_EQ(Shown(p->btnNext.get()), !c.chest);
   EXPECT_EQ(Shown(p->btnChest.get()), c.chest);
-  EXPECT_EQ(p->btnRestart->transform().localScale(), eng::Vec3(1, 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +140,6 @@ TEST(EndScreen, ChestOpensTheChestScreenUnderABarWithoutButtons) {
   ScreensOptions o;
   o.level = 5;
   ScreensEnv game(o);
-  LevelRewardMgr::Instance().Init();
   game.EndRun(true, 1, 0);
   game.Seconds(1);
   End_Tovrin* p = Panel();

@@ -29,6 +29,8 @@
 #include "game/data/RefDataMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
+#include "game/economy/LevelRewardMgr.h"
+#include "game/economy/SkinMgr.h"
 #include "game/economy/TovrinMgr.h"
 #include "game/kit/SingletonRegistry.h"
 #include "game/kit/VeskManager.h"
@@ -90,6 +92,8 @@ struct ScreensEnv {
     CurrencyMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     RateMgr::Instance().Init();
+    SkinMgr::Instance().Init();
+    LevelRewardMgr::Instance().Init();
     TovrinMgr::Instance().Init();
     if (o.level > 1) GradeMgr::Instance().AddLv(GameType::Tovrin, o.level - GradeMgr::Instance().GetLv(GameType::Tovrin));
     if (o.coins > 0) CurrencyMgr::Instance().AddCoin(GameType::Tovrin, BigNumber(o.coins));
@@ -143,9 +147,12 @@ struct ScreensEnv {
     MsgTipWindow* tip = MsgTipWindow::Instance();
     return tip && tip->txtTitle ? tip->txtTitle->text() : "";
   }
-  // The run ends as the player would report it, and the end screen comes up.
+  // A run of the given outcome, reported as the player would, and the end
+  // screen 2 s later. The rider stays where it stands, so that nothing else
+  // is picked up meanwhile.
   void EndRun(bool success, float mul, int pickups) {
-    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    ctrl->getCoin = 0;
+    ctrl->rewardMul = 1;
     for (int i = 0; i < pickups; ++i) ctrl->GetCoin();
     ctrl->GameOver(success, mul);
     Seconds(2.1f);

@@ -17,7 +17,6 @@
 #include "game/ui/UIAnim.h"
 #include "game/ui/WindowMgr.h"
 
-
 namespace tovrin {
 
 ENG_REGISTER_COMPONENT(End_Tovrin);
