@@ -9,6 +9,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/app/ToolMgr.h"
 #include "game/content/ObjectPool.h"
@@ -34,8 +35,7 @@ struct Box {
 };
 
 struct Walk {
-  std::vector<Box> hazards;
-  int coins = 0;
+  std::vector<Box> hazards, pads, coins;
   float growth = 0;
 };
 
@@ -66,18 +66,21 @@ eng::Vec3 Scale(const TemplateNode& n) {
 // One part laid from its own placement relative to its parent, at road distance `origin`.
 void Part(const TemplateNode& n, float origin, const std::string& item, float wheelR, Walk& w) {
   std::string tag = n.json().value("tag", std::string("Untagged"));
-  if (tag == "Coin") ++w.coins;
   bool hazard = tag == "Obstacle" || tag == "Obstacle2" || tag == "Saw";
-  if (!hazard && tag != "Add") return;
+  if (!hazard && tag != "Add" && tag != "Coin") return;
   eng::Vec3 c, sz;
   if (!Collider(n, c, sz)) return;
   eng::Vec3 lp = n.localPosition(), sc = Scale(n);
   eng::Vec3 lo = lp + (c - sz * 0.5f) * sc, hi = lp + (c + sz * 0.5f) * sc;
   lo.z += origin;
   hi.z += origin;
+  Box box{glm::min(lo, hi), glm::max(lo, hi), item + " " + tag};
   if (hazard) {
-    w.hazards.push_back({glm::min(lo, hi), glm::max(lo, hi), item + " " + tag});
+    w.hazards.push_back(box);
+  } else if (tag == "Coin") {
+    w.coins.push_back(box);
   } else {
+    w.pads.push_back(box);
     // A pad under both wheels (across the centre line) grows the stick twice as fast.
     int wheels = lo.x < 0 && hi.x > 0 ? 2 : 1;
     w.growth += (std::abs(hi.z - lo.z) + 2 * wheelR) / LevelChecker::kSpeed * wheels;
@@ -206,12 +209,12 @@ LevelReport LevelChecker::Build(int lv, bool check) {
   Walk w;
   for (auto& i : r.items)
     if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
-  r.coins = w.coins;
+  r.coins = static_cast<int>(w.coins.size());
   r.growth = w.growth;
   if (check) {
     CheckItems(r);
     CheckRails(r);
-    CheckPath(r);
+    CheckPath(r, Survey(r));
     CheckReward(r);
   }
   return r;
@@ -288,21 +291,99 @@ void LevelChecker::CheckRails(LevelReport& r) {
   }
 }
 
-void LevelChecker::CheckPath(LevelReport& r) {
+RideGrid LevelChecker::Survey(const LevelReport& r) {
+  RideGrid g;
   RoadCtrl* ctrl = RoadCtrl::Instance();
   auto* road = ctrl ? dynamic_cast<TovrinRoad*>(ctrl->GetRoad(GameType::Tovrin)) : nullptr;
   ObjectPool* pool = ObjectPool::Instance();
-  if (!road || !pool || r.totalLength <= 0) return;
+  if (!road || !pool || r.totalLength <= 0) return g;
   Walk w;
   for (auto& i : r.items)
     if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
-
-  const float ds = 0.5f, dw = 0.1f;
-  const int n = static_cast<int>(std::lround(kMaxSpread / dw)) + 1;
-  const int reach = std::max(1, static_cast<int>(std::ceil(kSpreadRate * ds / dw - 1e-4f)));
-  const float inf = std::numeric_limits<float>::infinity();
+  const int n = g.spreads = static_cast<int>(std::lround(kMaxSpread / g.spreadStep)) + 1;
   const uint32_t mask = eng::Layers::Mask({"Ray", "RayAndTrigger"});
   const float r2 = wheelRadius_ * wheelRadius_;
+
+  auto pieceAt = [&](float s) -> const LevelReport::Piece* {
+    for (auto& p : r.pieces)
+      if (p.built && s >= p.start && s < p.start + p.length) return &p;
+    return nullptr;
+  };
+  // Every ray refreshes every collider: what the probe cannot see (coins,
+  // walls, saws, pads, the finish) sits out while the road is probed.
+  std::vector<eng::GameObject*> benched;
+  auto bench = [&](eng::GameObject* go) {
+    if (go && go->activeSelf()) {
+      go->SetActive(false);
+      benched.push_back(go);
+    }
+  };
+  bench(road->final.get());
+  for (auto& ref : road->itemList) {
+    if (!ref) continue;
+    for (eng::Collider* c : ref->gameObject().GetComponentsInChildren<eng::Collider>(false))
+      if (!(mask & (1u << c->gameObject().layer()))) bench(&c->gameObject());
+  }
+  auto touching = [&](const std::vector<Box>& boxes, float s, float wv, const Box** which) {
+    for (auto& b : boxes) {
+      if (b.max.z < s - wheelRadius_ || b.min.z > s + wheelRadius_) continue;
+      if (Dist2(eng::Vec3(-(wv + kWheelOffset), kWheelHeight, s), b) < r2 ||
+          Dist2(eng::Vec3(wv + kWheelOffset, kWheelHeight, s), b) < r2) {
+        if (which) *which = &b;
+        return true;
+      }
+    }
+    return false;
+  };
+  float lastFull = -1e9f;
+  std::vector<uint8_t> ground(n, 0);
+  for (float s = g.start; s < r.totalLength - 0.01f; s += g.step) {
+    const LevelReport::Piece* piece = pieceAt(s);
+    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
+    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
+    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
+    // Plain pieces are probed at both edges and the middle of the reach every
+    // two units; rail pieces at every spread every unit.
+    bool full = s - lastFull >= ((!piece || piece->rails) ? 1.0f : 2.0f) - 1e-4f;
+    bool plain = piece && !piece->rails;
+    if (full) {
+      lastFull = s;
+      for (int j = 0; j < n; ++j) {
+        if (plain && j != 0 && j != n - 1 && j != n / 2) continue;
+        float x = -(j * g.spreadStep + kWheelOffset);
+        eng::Vec3 origin = R.pos + eng::Vec3(x * std::cos(theta), kWheelHeight + 1.0f, -x * std::sin(theta));
+        ground[j] = eng::Physics::Raycast(origin, eng::Vec3(0, -1, 0), kProbeLength, mask) ? 1 : 0;
+      }
+      if (plain) {
+        // A plain piece is whole across: the spreads between the probes follow them.
+        uint8_t all = ground[0] && ground[n / 2] && ground[n - 1];
+        for (int j = 0; j < n; ++j)
+          if (j != 0 && j != n - 1 && j != n / 2) ground[j] = all;
+      }
+    }
+    std::vector<uint8_t> row(n, 0);
+    std::string blocker;
+    for (int j = 0; j < n; ++j) {
+      float wv = j * g.spreadStep;
+      const Box* hit = nullptr;
+      row[j] = (ground[j] ? RideGrid::Ground : 0) | (touching(w.hazards, s, wv, &hit) ? RideGrid::Blocked : 0) |
+               (touching(w.pads, s, wv, nullptr) ? RideGrid::Pad : 0) |
+               (touching(w.coins, s, wv, nullptr) ? RideGrid::Coin : 0);
+      if (hit) blocker = hit->what;
+    }
+    g.cells.push_back(std::move(row));
+    g.blocker.push_back(blocker);
+    g.piece.push_back(piece ? piece->name : "?");
+  }
+  for (auto it = benched.rbegin(); it != benched.rend(); ++it) (*it)->SetActive(true);
+  return g;
+}
+
+void LevelChecker::CheckPath(LevelReport& r, const RideGrid& g) {
+  const int n = g.spreads;
+  const float ds = g.step;
+  const int reach = std::max(1, static_cast<int>(std::ceil(kSpreadRate * ds / g.spreadStep - 1e-4f)));
+  const float inf = std::numeric_limits<float>::infinity();
   std::vector<float> t(n, inf), next(n);
   t[0] = 0;  // a run starts with the legs closed
   int reported = 0;
@@ -317,90 +398,45 @@ void LevelChecker::CheckPath(LevelReport& r) {
                                         " past the start piece): " + stuckWhy});
     stuckFrom = -1;
   };
-
-  auto pieceAt = [&](float s) -> const LevelReport::Piece* {
-    for (auto& p : r.pieces)
-      if (p.built && s >= p.start && s < p.start + p.length) return &p;
-    return nullptr;
-  };
-  // Every ray refreshes every collider: the finish (most of them, and off the
-  // road) sits out while the road is probed.
-  eng::GameObject* finish = road->final.get();
-  bool finishActive = finish && finish->activeSelf();
-  if (finishActive) finish->SetActive(false);
-  float lastFull = -1e9f;
-  std::vector<bool> ground(n), blocked(n);
-  for (float s = 15.0f; s < r.totalLength - 0.01f; s += ds) {
-    const LevelReport::Piece* piece = pieceAt(s);
-    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
-    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
-    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
-    std::vector<const Box*> near;
-    for (auto& b : w.hazards)
-      if (b.max.z > s - wheelRadius_ && b.min.z < s + wheelRadius_) near.push_back(&b);
-    std::string blocker;
-    // Plain pieces are probed at both edges and the middle of the reach every
-    // two units; rail pieces at every spread and every sample.
-    bool full = !piece || piece->rails || s - lastFull >= 2.0f;
-    bool plain = piece && !piece->rails;
-    if (full) lastFull = s;
-    for (int j = 0; j < n; ++j) {
-      float wv = j * dw;
-      float x = -(wv + kWheelOffset);
-      if (full && (!plain || j == 0 || j == n - 1 || j == n / 2)) {
-        eng::Vec3 origin = R.pos + eng::Vec3(x * std::cos(theta), kWheelHeight + 1.0f, -x * std::sin(theta));
-        ground[j] = eng::Physics::Raycast(origin, eng::Vec3(0, -1, 0), kProbeLength, mask);
-      }
-      blocked[j] = false;
-      for (const Box* b : near) {
-        bool hit = Dist2(eng::Vec3(-(wv + kWheelOffset), kWheelHeight, s), *b) < r2 ||
-                   Dist2(eng::Vec3(wv + kWheelOffset, kWheelHeight, s), *b) < r2;
-        if (hit) {
-          blocked[j] = true;
-          blocker = b->what;
-          break;
-        }
-      }
-    }
-    if (full && plain) {
-      // A plain piece is whole across: fill the spreads between the probes.
-      bool all = ground[0] && ground[n / 2] && ground[n - 1];
-      for (int j = 0; j < n; ++j)
-        if (j != 0 && j != n - 1 && j != n / 2) ground[j] = all;
-    }
+  for (int i = 0; i < g.samples(); ++i) {
+    const auto& row = g.cells[i];
     bool any = false;
     for (int j = 0; j < n; ++j) {
       float best = inf;
-      for (int i = std::max(0, j - reach); i <= std::min(n - 1, j + reach); ++i) best = std::min(best, t[i]);
+      for (int k = std::max(0, j - reach); k <= std::min(n - 1, j + reach); ++k) best = std::min(best, t[k]);
       float v = inf;
-      if (!blocked[j] && best < inf) {
-        v = ground[j] ? 0.0f : best + ds;
+      if (!(row[j] & RideGrid::Blocked) && best < inf) {
+        v = (row[j] & RideGrid::Ground) ? 0.0f : best + ds;
         if (v >= kFallDistance) v = inf;
       }
       next[j] = v;
       any = any || v < inf;
     }
     if (!any) {
+      float s = g.At(i);
       if (stuckFrom < 0) {
-        bool groundAnywhere = std::find(ground.begin(), ground.end(), true) != ground.end();
-        bool freeAnywhere = std::find(blocked.begin(), blocked.end(), false) != blocked.end();
+        bool groundAnywhere = false, freeAnywhere = false;
+        for (auto c : row) {
+          groundAnywhere = groundAnywhere || (c & RideGrid::Ground);
+          freeAnywhere = freeAnywhere || !(c & RideGrid::Blocked);
+        }
+        const std::string& blocker = g.blocker[i];
         stuckWhy = !freeAnywhere ? "every spread hits " + blocker
                    : !groundAnywhere ? "no ground under the left wheel at any spread up to " + Num(kMaxSpread)
                    : blocker.empty() ? "no ground within reach in time"
                                      : "no spread that stands on ground and misses " + blocker + " can be reached in time";
         stuckFrom = s;
-        stuckPiece = piece ? piece->name : "?";
+        stuckPiece = g.piece[i];
       }
       stuckTo = s;
       // Go on from wherever the rider could stand, to find later problems too.
-      for (int j = 0; j < n; ++j) next[j] = !blocked[j] && ground[j] ? 0.0f : inf;
+      for (int j = 0; j < n; ++j) next[j] = (row[j] & RideGrid::Ground) && !(row[j] & RideGrid::Blocked) ? 0.0f : inf;
     } else if (stuckFrom >= 0) {
       report();
     }
     t.swap(next);
   }
   if (stuckFrom >= 0) report();
-  if (finishActive) finish->SetActive(true);
 }
 
 void LevelChecker::CheckReward(LevelReport& r) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "frontend/tools/LevelReport.h"
+#include "frontend/tools/RideGrid.h"
 
 namespace eng {
 class GameObject;
@@ -40,11 +41,13 @@ class LevelChecker {
 
   // Builds level lv and reports what it holds; with check, also its problems.
   LevelReport Build(int lv, bool check = true);
+  // What a rider meets along the level last built (r is its report).
+  RideGrid Survey(const LevelReport& r);
 
  private:
   void CheckItems(LevelReport& r);
   void CheckRails(LevelReport& r);
-  void CheckPath(LevelReport& r);
+  void CheckPath(LevelReport& r, const RideGrid& g);
   void CheckReward(LevelReport& r);
 
   eng::Ref<eng::GameObject> poolObj_, roadCtrlObj_;
