@@ -9,6 +9,11 @@
 
 namespace tovrin {
 
+LevelRewardMgr::~LevelRewardMgr() {
+  // The bus may outlive the manager (tests start over); it must not call a dead one.
+  if (Send::Exists()) ClearMsg();
+}
+
 void LevelRewardMgr::Init() {
   m_isFirstOpenChest = LocalSave::GetInt(IS_FIRST_OPEN_CHEST, 1) == 1;
   m_rewardProgress = LocalSave::GetInt(REWARD_PROGRESS, 0);

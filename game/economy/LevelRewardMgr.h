@@ -26,6 +26,8 @@ class LevelRewardMgr : public Singleton<LevelRewardMgr> {
   static constexpr const char* REWARD_PROGRESS = "REWARD_PROGRESS";
   static constexpr const char* IS_FIRST_OPEN_CHEST = "IS_FIRST_OPEN_CHEST";
 
+  ~LevelRewardMgr() override;
+
   // Reads the saved progress, then registers the handlers.
   void Init();
   // Removes the handlers.

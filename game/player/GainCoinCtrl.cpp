@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/app/BattleCtrl.h"
 #include "game/app/Send.h"
 #include "game/app/Util.h"
@@ -10,9 +11,8 @@
 #include "game/economy/BigNumber.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/player/TouchCoinProxy.h"
-#include "game/ui/BaseWindow.h"
+#include "game/screens/play/TopWindow.h"
 #include "game/ui/UIRootTwoD.h"
-#include "game/ui/WindowMgr.h"
 
 namespace tovrin {
 
@@ -30,11 +30,10 @@ void GainCoinCtrl::OnDestroy() {
 }
 
 eng::Vec3 GainCoinCtrl::CoinTarget(const eng::Vec3& fallback) {
-  BaseWindow* top = WindowMgr::Instance().GetWindow(kTopWindow);
-  eng::GameObject* icon = top ? Util::GetChild(&top->gameObject(), kTopCoinIcon) : nullptr;
+  TopWindow* top = TopWindow::Instance();
+  eng::Image* icon = top ? top->imgCoin.get() : nullptr;
   if (!icon) {
-    eng::log::Warning(std::string("GainCoinCtrl: no coin icon at ") + kTopWindow + "/" + kTopCoinIcon +
-                      "; the coins land where they start");
+    eng::log::Warning("GainCoinCtrl: the top bar has no coin icon; the coins land where they start");
     return fallback;
   }
   return icon->transform().position();

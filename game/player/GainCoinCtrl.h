@@ -24,9 +24,6 @@ class GainCoinCtrl : public SingletonMonoBehavior<GainCoinCtrl> {
   static constexpr float kRingStep = 51.42857f;  // 360 / 7
   static constexpr const char* kCoinPath = "FX/TouchCoin";
   static constexpr const char* kCoinSprite = "money";
-  // Where the top bar keeps the counter's coin icon.
-  static constexpr const char* kTopWindow = "TopWindow";
-  static constexpr const char* kTopCoinIcon = "Root/coin/Image";
 
   std::string color = "ff2727";
   std::vector<eng::Ref<eng::GameObject>> m_coinList;

@@ -35,7 +35,9 @@ TEST_P(ChestKeysFromRuns, EveryFifthLevelWonGrantsATurnAndTheEndScreenOffersTheC
   auto* end = game.env->world->FindObjectOfType<End_Tovrin>();
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(Shown(end->btnChest.get()), c.chestOffered);
-  if (c.success) EXPECT_EQ(Shown(end->btnNext.get()), !c.chestOffered);
+  if (c.success) {
+    EXPECT_EQ(Shown(end->btnNext.get()), !c.chestOffered);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Meta, ChestKeysFromRuns,

@@ -33,7 +33,7 @@ void SetShown(eng::Component* c, bool shown) {
 
 // The engine copies templates, not live objects: a copy of one node of the
 // window's template is made from the template file itself.
-std::shared_ptr<eng::Prefab> TemplateNode(const std::string& windowName, const std::string& nodePath) {
+std::shared_ptr<eng::Prefab> NodeTemplate(const std::string& windowName, const std::string& nodePath) {
   PrefabPtr window = LocalAssetMgr::Instance().Load_UI(windowName);
   if (!window) return nullptr;
   const nlohmann::json* node = &window->root();
@@ -79,7 +79,7 @@ void ChestWindow::InitCtrl() {
 void ChestWindow::CreateKey() {
   chestKeyList.clear();
   if (!keyRT) return;
-  auto key = TemplateNode(WindowName(), kKeyPath);
+  auto key = NodeTemplate(WindowName(), kKeyPath);
   if (!key) return;
   for (int i = 0; i < LevelRewardMgr::DEFAULT_KEY_COUNT; ++i) {
     eng::GameObject* copy = key->Instantiate(&keyRT->transform());
@@ -141,7 +141,7 @@ void ChestWindow::RefreshList() {
     const int gold = LevelRewardMgr::Instance().GetChestGold();
     if (id >= static_cast<int>(itemProxyList.size())) {
       if (!chestRT) break;
-      if (!chest) chest = TemplateNode(WindowName(), kChestPath);
+      if (!chest) chest = NodeTemplate(WindowName(), kChestPath);
       if (!chest) break;
       eng::GameObject* copy = chest->Instantiate(&chestRT->transform());
       copy->SetName("chest" + std::to_string(id));

@@ -15,11 +15,7 @@
 #include "game/content/LocalAssetMgr.h"
 #include "game/economy/SkinMgr.h"
 #include "game/screens/meta/ScrollProxy.h"
-
-#if __has_include("game/screens/play/TopWindow.h")
 #include "game/screens/play/TopWindow.h"
-#define TOVRIN_HAS_TOP_WINDOW 1
-#endif
 
 namespace tovrin {
 
@@ -33,7 +29,7 @@ GameType CurGameType() {
 
 // The engine copies templates, not live objects: a copy of one node of the
 // window's template is made from the template file itself.
-std::shared_ptr<eng::Prefab> TemplateNode(const std::string& windowName, const std::string& nodePath) {
+std::shared_ptr<eng::Prefab> NodeTemplate(const std::string& windowName, const std::string& nodePath) {
   PrefabPtr window = LocalAssetMgr::Instance().Load_UI(windowName);
   if (!window) return nullptr;
   const nlohmann::json* node = &window->root();
@@ -81,7 +77,7 @@ void SkinWindow::InitCtrl() {
 
 void SkinWindow::AddPoint(SkinType type) {
   if (!imgPoint) return;
-  auto dot = TemplateNode(WindowName(), kPointPath);
+  auto dot = NodeTemplate(WindowName(), kPointPath);
   if (!dot) return;
   eng::Transform* parent = imgPoint->transform().parent();
   eng::GameObject* copy = dot->Instantiate(parent);
@@ -106,9 +102,7 @@ void SkinWindow::OnPreOpen() {
 
 void SkinWindow::OnClose() {
   BaseWindow::OnClose();
-#ifdef TOVRIN_HAS_TOP_WINDOW
   if (TopWindow* top = TopWindow::Instance()) top->RefreshBtn(true, false, nullptr);
-#endif
 }
 
 void SkinWindow::InitMsg() {
@@ -146,7 +140,7 @@ void SkinWindow::RefreshList(bool open) {
   auto it = panelDic.find(SkinType::Item);
   if (it == panelDic.end() || !it->second) {
     if (!panel) return;
-    auto page = TemplateNode(WindowName(), kPagePath);
+    auto page = NodeTemplate(WindowName(), kPagePath);
     if (!page) return;
     eng::GameObject* copy = page->Instantiate(&panel->transform());
     panelDic[SkinType::Item] = std::make_unique<SkinPanel>(SkinType::Item, copy, this);
