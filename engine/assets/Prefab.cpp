@@ -195,6 +195,33 @@ GameObject* Prefab::Instantiate(Transform* parent) const {
   return go;
 }
 
+std::shared_ptr<Prefab> Prefab::Part(const std::string& nodePath) const {
+  const json* node = &root_;
+  size_t from = 0;
+  while (from < nodePath.size()) {
+    size_t slash = nodePath.find('/', from);
+    std::string part = nodePath.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    from = slash == std::string::npos ? nodePath.size() : slash + 1;
+    if (part.empty()) continue;
+    const json* next = nullptr;
+    if (auto it = node->find("children"); it != node->end() && it->is_array())
+      for (auto& c : *it)
+        if (c.is_object() && c.value("name", std::string()) == part) {
+          next = &c;
+          break;
+        }
+    if (!next) {
+      log::Error("template " + path_ + " has no node " + nodePath);
+      return nullptr;
+    }
+    node = next;
+  }
+  auto p = std::make_shared<Prefab>();
+  p->root_ = *node;  // already expanded
+  p->path_ = path_ + "/" + nodePath;
+  return p;
+}
+
 // ---- LoadContext ----
 
 GameObject* LoadContext::Resolve(const std::string& path) const {

@@ -32,6 +32,10 @@ class Prefab {
   // A copy under parent keeps the template's local placement.
   GameObject* Instantiate(Transform* parent = nullptr) const;
 
+  // The node at the "/"-separated path below the root, as a template of its
+  // own (to copy one part of a window, say); nullptr with an error when missing.
+  std::shared_ptr<Prefab> Part(const std::string& nodePath) const;
+
  private:
   nlohmann::json root_;
   std::string path_;

@@ -35,28 +35,7 @@ void SetShown(eng::Component* c, bool shown) {
 // window's template is made from the template file itself.
 std::shared_ptr<eng::Prefab> NodeTemplate(const std::string& windowName, const std::string& nodePath) {
   PrefabPtr window = LocalAssetMgr::Instance().Load_UI(windowName);
-  if (!window) return nullptr;
-  const nlohmann::json* node = &window->root();
-  size_t from = 0;
-  while (from <= nodePath.size()) {
-    size_t slash = nodePath.find('/', from);
-    std::string part = nodePath.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    const nlohmann::json* next = nullptr;
-    if (auto it = node->find("children"); it != node->end() && it->is_array())
-      for (auto& c : *it)
-        if (c.is_object() && c.value("name", std::string()) == part) {
-          next = &c;
-          break;
-        }
-    if (!next) {
-      eng::log::Error("ChestWindow: template ui/Win_" + windowName + " has no node " + nodePath);
-      return nullptr;
-    }
-    node = next;
-    if (slash == std::string::npos) break;
-    from = slash + 1;
-  }
-  return eng::Prefab::FromJson(*node, window->path() + "/" + nodePath);
+  return window ? window->Part(nodePath) : nullptr;
 }
 }  // namespace
 
