@@ -22,14 +22,17 @@ void AdOverlay::Build(int w, int h, std::vector<eng::UIDrawItem>& out) {
 
   bool reward = AdMediation::ShowingKind() == eng::sdk::AdKind::Reward;
   float left = AdMediation::SecondsLeft();
-  std::string status;
+  std::string status, hint;
   if (left > 0) {
     status = "Ends in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-    if (reward) status += " · watch to the end for your reward";
+    if (reward) hint = "Watch to the end for your reward";
   } else {
-    status = reward ? "Reward earned · close the video" : "Finished · close the video";
+    status = reward ? "Reward earned" : "Finished";
+    hint = "Close the video to go on";
   }
-  out.push_back(Label(Centered(cx, frame.y - 90 * s, 1000 * s, 100 * s), status, 44 * s, false, {0.85f, 0.88f, 0.95f, 1}));
+  eng::Color soft{0.85f, 0.88f, 0.95f, 1};
+  out.push_back(Label(Centered(cx, frame.y - 80 * s, 1000 * s, 90 * s), status, 52 * s, true, soft));
+  if (!hint.empty()) out.push_back(Label(Centered(cx, frame.y - 160 * s, 1000 * s, 70 * s), hint, 40 * s, false, soft));
 
   float b = 128 * s, m = 48 * s;
   close_ = {w - m - b, h - m - b, b, b};

@@ -136,7 +136,10 @@ void AudioMixer::Update(eng::AudioSystem& audio) {
       it = voiceChannel_.erase(it);
       continue;
     }
-    if (live) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(audio.VoiceVolume(it->first), 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (live) {
+      float v = std::clamp(audio.VoiceVolume(it->first), 0.0f, 1.0f);
+      Mix_Volume(ch, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    }
     ++it;
   }
 }

@@ -85,9 +85,21 @@ int RunDesktop(const DesktopOptions& opt) {
   const bool fixedRun = !opt.screenshot.empty() || opt.frames >= 0;
   const int frames = opt.frames >= 0 ? opt.frames : (opt.screenshot.empty() ? -1 : 120);
 
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x11 || !*x11) && (!wayland || !*wayland)) return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  // Only a real display will do: left to itself SDL falls back to an
+  // invisible off-screen driver. SDL_VIDEODRIVER still chooses any driver
+  // on purpose (offscreen makes screenshots without an X server).
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  std::string where;
+  if (!chosen || !*chosen) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool haveX = x11 && *x11, haveWayland = wayland && *wayland;
+    if (!haveX && !haveWayland) return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? (haveWayland ? "x11,wayland" : "x11") : "wayland");
+    where = haveX ? std::string("DISPLAY=") + x11 : std::string("WAYLAND_DISPLAY=") + wayland;
+  } else {
+    where = std::string("SDL_VIDEODRIVER=") + chosen;
+  }
 
   InputScript script;
   if (!opt.inputPath.empty() && !ReadScript(opt.inputPath, script)) return 2;
@@ -98,7 +110,7 @@ int RunDesktop(const DesktopOptions& opt) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(where + ": " + SDL_GetError());
   SdlScope sdl;
 
   // The picture: the window's drawable in play, a fixed size in scripted runs.

@@ -44,10 +44,13 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 toEye = uEye - vWorld;
+  float d = length(toEye);
+  // A soft fill from the viewer keeps faces turned to the camera readable.
+  float fill = max(dot(n, toEye / max(d, 1e-4)), 0.0);
   vec3 sky = vec3(0.62, 0.68, 0.78), ground = vec3(0.42, 0.38, 0.34);
-  vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.62;
-  vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.58 * diffuse);
-  float d = length(vWorld - uEye);
+  vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.6;
+  vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.55 * diffuse + 0.22 * fill);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, fog * fog), uColor.a);
 }
@@ -203,7 +206,7 @@ void SceneRenderer::GatherShadow(eng::GameObject& go) {
   eng::Vec3 c = (lo + hi) * 0.5f;
   float extent = std::max(hi.x - lo.x, hi.z - lo.z);
   Shadow s;
-  s.radius = std::clamp(extent * 0.55f, 0.6f, 3.0f);
+  s.radius = std::clamp(extent * 0.75f, 0.9f, 3.5f);
   s.normal = eng::Vec3(0, 1, 0);
   s.center = eng::Vec3(c.x, lo.y, c.z);
   float height = 0;
@@ -219,7 +222,7 @@ void SceneRenderer::GatherShadow(eng::GameObject& go) {
     height = lo.y - h.point.y;
     break;
   }
-  s.alpha = 0.5f * std::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
+  s.alpha = 0.6f * std::clamp(1.0f - height / 10.0f, 0.25f, 1.0f);
   s.center += s.normal * 0.03f;
   shadows_.push_back(s);
 }
@@ -360,7 +363,8 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   float nearP = std::max(cam->nearClipPlane(), 1e-3f);
   float farP = std::max(cam->farClipPlane(), nearP * 2);
-  eng::Mat4 proj = glm::perspectiveRH_NO(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)), aspect, nearP, farP);
+  float fov = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
+  eng::Mat4 proj = glm::perspectiveRH_NO(fov, aspect, nearP, farP);
   viewProj_ = proj * view;
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);

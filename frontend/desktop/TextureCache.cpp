@@ -20,7 +20,8 @@ GLuint TextureCache::Get(const std::shared_ptr<const eng::Sprite>& sprite) {
   }
   // Premultiplied, so that filtering never bleeds the colour of transparent
   // pixels into the edges.
-  std::vector<unsigned char> px(sprite->rgba.begin(), sprite->rgba.begin() + static_cast<long>(sprite->width) * sprite->height * 4);
+  size_t bytes = static_cast<size_t>(sprite->width) * sprite->height * 4;
+  std::vector<unsigned char> px(sprite->rgba.begin(), sprite->rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     unsigned a = px[i + 3];
     for (int k = 0; k < 3; ++k) px[i + k] = static_cast<unsigned char>((px[i + k] * a + 127) / 255);

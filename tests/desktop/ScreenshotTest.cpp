@@ -148,13 +148,23 @@ class ScreenshotTest : public ::testing::Test {
     if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
   }
 
-  // Runs `tovrin play` under a fresh Xvfb with these arguments; returns its exit code.
+  // Runs `tovrin play` under a fresh Xvfb with these arguments; returns its
+  // exit code. In sanitizer builds the leak check is off for the child: the
+  // X, D-Bus and GL driver libraries keep allocations past exit that the
+  // front end cannot free (memory errors still fail the run).
   int Play(const std::string& args, const std::string& logName = "log.txt") {
-    std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1024x24\" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+    std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1024x24\" env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+                      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                       Quote(TOVRIN_BINARY) + " play --data-dir " + Quote((dir_ / "data").string()) + " " + args +
                       " > " + Quote((dir_ / logName).string()) + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    // Parallel tests may race for a display number; xvfb-run then fails
+    // before the game starts, and another try gets a free one.
+    for (int attempt = 0;; ++attempt) {
+      int rc = std::system(cmd.c_str());
+      std::string log = Log(logName);
+      if (attempt < 3 && log.find("Xvfb failed to start") != std::string::npos) continue;
+      return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
   }
   std::string Log(const std::string& logName = "log.txt") { return ReadAll(dir_ / logName); }
 
@@ -192,11 +202,22 @@ TEST_F(ScreenshotTest, FixedSceneShowsItsMeshesEffectsAndUi) {
   // Filled image: 60% of a 700-wide bar, centred: green on the left half only.
   EXPECT_GT(p.Share({77, 230, 102}, 40, 0.25f, 0.125f, 0.4f, 0.14f), 0.8);
   EXPECT_LT(p.Share({77, 230, 102}, 40, 0.62f, 0.125f, 0.75f, 0.14f), 0.05);
-  // The rider's orange body somewhere in the middle, with a blob shadow
-  // under it: road-coloured pixels 10..45% darker than the lit road (the
-  // slab's sides and the wheels' edges give about 700 such pixels, the
-  // shadow as many again).
-  EXPECT_GT(p.Share({160, 70, 35}, 90, 0.3f, 0.2f, 0.9f, 0.5f), 0.002);
+  // The rider's orange body. It has ridden to the road's right (+X): seen
+  // unmirrored, it is right of the middle.
+  EXPECT_GT(p.Share({160, 70, 35}, 90, 0.5f, 0.2f, 0.9f, 0.5f), 0.004);
+  EXPECT_LT(p.Share({160, 70, 35}, 90, 0.1f, 0.2f, 0.5f, 0.5f), 0.0005);
+  // A white trail behind the left wheel and yellow sparks above the rider.
+  int trail = 0;
+  for (int y = static_cast<int>(0.35f * p.h); y < static_cast<int>(0.5f * p.h); ++y)
+    for (int x = static_cast<int>(0.35f * p.w); x < static_cast<int>(0.7f * p.w); ++x) {
+      Rgb c = p.At(x, y);
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++trail;
+    }
+  EXPECT_GT(trail, 20) << "no trail";
+  EXPECT_GT(p.Share({250, 225, 60}, 60, 0.4f, 0.22f, 0.8f, 0.36f), 0.003) << "no particles";
+  // A blob shadow under the rider: road-coloured pixels 10..45% darker than
+  // the lit road (the slab's sides and the wheels' edges give about 700 such
+  // pixels, the shadow as many again).
   int roadSum = road.r + road.g + road.b, shaded = 0;
   for (int y = static_cast<int>(0.3f * p.h); y < static_cast<int>(0.5f * p.h); ++y)
     for (int x = static_cast<int>(0.4f * p.w); x < static_cast<int>(0.9f * p.w); ++x) {
@@ -265,17 +286,29 @@ TEST_F(ScreenshotTest, RunSteeredWithTheMouseShowsTheRoad) {
 }
 
 TEST(DesktopNoDisplay, SaysSoInOneLineAndFails) {
-  fs::path out = fs::temp_directory_path() / ("tovrin_nodisplay_" + std::to_string(getpid()) + ".txt");
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(TOVRIN_BINARY) + " play > " + Quote(out.string()) +
-                    " 2>&1";
-  int rc = std::system(cmd.c_str());
-  std::string text = ReadAll(out);
-  fs::remove(out);
-  ASSERT_TRUE(WIFEXITED(rc)) << "crashed: " << text;
-  EXPECT_NE(WEXITSTATUS(rc), 0);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-  EXPECT_EQ(text.rfind("tovrin: no display available (", 0), 0u) << text;
-  EXPECT_NE(text.find("try `tovrin run --headless`"), std::string::npos) << text;
+  // No display at all, and a display nobody serves (SDL would otherwise fall
+  // back to an invisible off-screen window and play to nobody).
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999", "DISPLAY=:9999"},
+  };
+  for (const auto& [env, reason] : cases) {
+    SCOPED_TRACE(env);
+    fs::path out = fs::temp_directory_path() / ("tovrin_nodisplay_" + std::to_string(getpid()) + ".txt");
+    // SDL's D-Bus connection outlives a failed start; see Play() on leaks.
+    std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 " + Quote(TOVRIN_BINARY) + " play --data-dir " +
+                      Quote((fs::temp_directory_path() / "tovrin_nodisplay_data").string()) + " > " +
+                      Quote(out.string()) + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string text = ReadAll(out);
+    fs::remove(out);
+    ASSERT_TRUE(WIFEXITED(rc)) << "crashed: " << text;
+    EXPECT_NE(WEXITSTATUS(rc), 0);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.rfind("tovrin: no display available (", 0), 0u) << text;
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
+    EXPECT_NE(text.find("try `tovrin run --headless`"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
