@@ -12,7 +12,7 @@ import math
 import os
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 # ---------------------------------------------------------------- numbers
 ROAD_WIDTH = 8.0
