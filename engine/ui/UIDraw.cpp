@@ -28,21 +28,28 @@ void Visit(GameObject& go, bool isRoot, float alpha, bool rays, int order, std::
   for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), false, alpha, rays, order, out);
 }
 
-}  // namespace
-
-std::vector<UIDraw::Entry> UIDraw::Ordered(World& world) {
+// Canvases that sort on their own, in draw order.
+std::vector<Canvas*> SortedRoots(World& world) {
   std::vector<Canvas*> roots;
   for (auto* c : UISystem::Of(world).Canvases())
     if (c->isRootCanvas() || c->overrideSorting()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  return roots;
+}
+
+void VisitRoot(Canvas& c, std::vector<UIDraw::Entry>& out) {
+  Transform* p = c.transform().parent();
+  float alpha = p ? CanvasGroup::AlphaOf(p->gameObject()) : 1.0f;
+  bool rays = !p || CanvasGroup::AllowsRaycasts(p->gameObject());
+  Visit(c.gameObject(), true, alpha, rays, c.sortingOrder(), out);
+}
+
+}  // namespace
+
+std::vector<UIDraw::Entry> UIDraw::Ordered(World& world) {
   std::vector<Entry> out;
-  for (auto* c : roots) {
-    Transform* p = c->transform().parent();
-    float alpha = p ? CanvasGroup::AlphaOf(p->gameObject()) : 1.0f;
-    bool rays = !p || CanvasGroup::AllowsRaycasts(p->gameObject());
-    Visit(c->gameObject(), true, alpha, rays, c->sortingOrder(), out);
-  }
+  for (auto* c : SortedRoots(world)) VisitRoot(*c, out);
   return out;
 }
 
@@ -107,6 +114,20 @@ std::vector<UIDrawItem> UIDraw::Collect(World& world) {
   UISystem::Of(world).UpdateLayout();
   std::vector<UIDrawItem> out;
   for (auto& e : Ordered(world)) out.push_back(ItemFor(e));
+  return out;
+}
+
+std::vector<UIDraw::Layer> UIDraw::CollectLayers(World& world) {
+  UISystem::Of(world).UpdateLayout();
+  std::vector<Layer> out;
+  std::vector<Entry> entries;
+  for (auto* c : SortedRoots(world)) {
+    entries.clear();
+    VisitRoot(*c, entries);
+    Layer& layer = out.emplace_back(Layer{c, {}});
+    layer.items.reserve(entries.size());
+    for (auto& e : entries) layer.items.push_back(ItemFor(e));
+  }
   return out;
 }
 

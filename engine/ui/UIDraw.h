@@ -7,6 +7,7 @@ namespace eng {
 
 class World;
 class Graphic;
+class Canvas;
 
 // The UI as the renderer and the pointer see it.
 class UIDraw {
@@ -22,6 +23,17 @@ class UIDraw {
   // Lays the UI out for the current screen, then lists what to draw.
   static std::vector<UIDrawItem> Collect(World& world);
   static UIDrawItem ItemFor(const Entry& e);
+
+  // What one canvas draws by itself: a root canvas, or a nested one with
+  // overrideSorting (its own subtree minus nested canvases that sort on their
+  // own). A renderer that puts more than graphics into a canvas (meshes)
+  // draws them between its layer and the next.
+  struct Layer {
+    Canvas* canvas;  // valid within the call that returned it
+    std::vector<UIDrawItem> items;  // back to front
+  };
+  // As Collect, split by canvas, in draw order; a canvas with no graphics still has its layer.
+  static std::vector<Layer> CollectLayers(World& world);
 };
 
 }  // namespace eng

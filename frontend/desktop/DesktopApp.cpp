@@ -318,7 +318,11 @@ int RunDesktop(const DesktopOptions& opt) {
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     target.Bind();
     scene.Render(world, target.width(), target.height());
-    ui.Draw(eng::UIDraw::Collect(world), target.width(), target.height());
+    // Meshes in a canvas go over its own UI and under any canvas sorting above it.
+    for (const auto& layer : eng::UIDraw::CollectLayers(world)) {
+      ui.Draw(layer.items, target.width(), target.height());
+      scene.RenderCanvasMeshes(*layer.canvas, target.width(), target.height());
+    }
     std::vector<eng::UIDrawItem> overlayItems;
     if (rateOverlay.visible()) rateOverlay.Build(target.width(), target.height(), overlayItems);
     if (adOverlay.visible()) adOverlay.Build(target.width(), target.height(), overlayItems);

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace tovrin {
 namespace {
@@ -198,6 +199,41 @@ void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   for (int i = 0; i < tr.childCount(); ++i) Gather(tr.GetChild(i)->gameObject(), eye);
 }
 
+void SceneRenderer::GatherCanvas(eng::GameObject& go, bool isRoot, float alpha) {
+  if (!go.activeInHierarchy() || go.IsDestroyRequested()) return;
+  if (!isRoot)
+    if (auto* c = go.GetComponent<eng::Canvas>(); c && c->overrideSorting()) return;  // drawn with its own layer
+  for (auto* g : go.GetComponents<eng::CanvasGroup>()) alpha *= g->alpha();
+
+  for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
+    if (!r->enabled()) continue;
+    auto* f = go.GetComponent<eng::MeshFilter>();
+    if (!f) break;
+    const MeshCache::Entry* gpu = meshes_.Get(f->mesh());
+    if (!gpu) break;
+    MeshDraw d;
+    d.gpu = gpu;
+    d.model = go.transform().localToWorldMatrix();
+    d.color = ToVec(r->color());
+    d.color.a *= alpha;
+    if (d.color.a <= 0.002f) continue;
+    d.distance = d.model[3].z;  // the view looks along +Z
+    eng::Vec3 mn, mx;
+    f->mesh()->Bounds(mn, mx);
+    for (int i = 0; i < 8; ++i) {
+      eng::Vec3 c((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
+      float z = (d.model * eng::Vec4(c, 1)).z;
+      bool first = uiOpaque_.empty() && uiTransparent_.empty() && i == 0;
+      uiNear_ = first ? z : std::min(uiNear_, z);
+      uiFar_ = first ? z : std::max(uiFar_, z);
+    }
+    (d.color.a < 0.999f ? uiTransparent_ : uiOpaque_).push_back(d);
+  }
+
+  eng::Transform& tr = go.transform();
+  for (int i = 0; i < tr.childCount(); ++i) GatherCanvas(tr.GetChild(i)->gameObject(), false, alpha);
+}
+
 void SceneRenderer::GatherShadow(eng::GameObject& go) {
   eng::Vec3 lo, hi;
   if (!MeshBounds(go, lo, hi)) {
@@ -289,13 +325,17 @@ void SceneRenderer::AddParticles(const eng::Vec3& eye, const eng::Vec3& camRight
   }
 }
 
+void SceneRenderer::DrawMesh(const MeshDraw& d) {
+  lit_.Set("uModel", d.model);
+  lit_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(d.model))));
+  lit_.Set("uColor", d.color);
+  glBindVertexArray(d.gpu->vao);
+  glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& list) {
   for (const MeshDraw& d : list) {
-    lit_.Set("uModel", d.model);
-    lit_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(d.model))));
-    lit_.Set("uColor", d.color);
-    glBindVertexArray(d.gpu->vao);
-    glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    DrawMesh(d);
     ++drawnMeshes_;
   }
 }
@@ -405,6 +445,66 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   DrawEffects(particleVerts_, true);
 
   glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::RenderCanvasMeshes(eng::Canvas& canvas, int width, int height) {
+  uiOpaque_.clear();
+  uiTransparent_.clear();
+  if (width <= 0 || height <= 0) return;
+  eng::Transform* parent = canvas.transform().parent();
+  GatherCanvas(canvas.gameObject(), true, parent ? eng::CanvasGroup::AlphaOf(parent->gameObject()) : 1.0f);
+  if (uiOpaque_.empty() && uiTransparent_.empty()) return;
+  // Farther first, so faded models blend over what is behind them.
+  std::sort(uiTransparent_.begin(), uiTransparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
+
+  // The UI plane has no depth of its own: the clip range just spans the meshes.
+  float margin = std::max(0.01f, (uiFar_ - uiNear_) * 0.01f);
+  float nearZ = uiNear_ - margin, farZ = uiFar_ + margin;
+  float halfH = eng::Canvas::kWorldHeight * 0.5f;
+  float halfW = halfH * static_cast<float>(width) / static_cast<float>(height);
+  eng::Mat4 view = glm::scale(eng::Mat4(1), eng::Vec3(1, 1, -1));
+  eng::Mat4 viewProj = glm::orthoRH_NO(-halfW, halfW, -halfH, halfH, nearZ, farZ) * view;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  lit_.Use();
+  lit_.Set("uViewProj", viewProj);
+  lit_.Set("uToLight", -kLightTravel);
+  // A far eye straight in front makes the viewer fill act as a directional one.
+  lit_.Set("uEye", eng::Vec3(0, 0, nearZ - 1000.0f));
+  lit_.Set("uFogColor", fogColor_);
+  lit_.Set("uFog", eng::Vec2(1e8f, 2e8f));  // no fog in the UI
+  DrawMeshes(uiOpaque_);
+
+  if (!uiTransparent_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+    // Each faded model lays down its depth first, so only its front surface shows through.
+    for (const MeshDraw& d : uiTransparent_) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      DrawMesh(d);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      DrawMesh(d);
+      ++drawnMeshes_;
+    }
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+  }
+
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);

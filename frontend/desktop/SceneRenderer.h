@@ -14,6 +14,7 @@ class World;
 class Camera;
 class TrailRenderer;
 class ParticleSystem;
+class Canvas;
 }  // namespace eng
 
 namespace tovrin {
@@ -22,7 +23,7 @@ namespace tovrin {
 // material colour under one directional light with a sky/ground ambient,
 // a soft blob shadow under the player, then trails and particles. UI
 // objects (anything under a Canvas) live in their own plane and are left to
-// the UI pass.
+// the UI pass; meshes among them are drawn by RenderCanvasMeshes.
 //
 // Engine space is left-handed (+Z forward); GL's eye space is right-handed
 // looking down -Z. The view matrix flips Z, and that flip is the only place
@@ -33,6 +34,11 @@ class SceneRenderer {
   bool Init(std::string& why);
   // Draws into the bound framebuffer of this size; clears it first.
   void Render(eng::World& world, int width, int height);
+  // Meshes placed in a canvas (skin previews), in UI world space through an
+  // orthographic view kWorldHeight tall centred on the origin, over what is
+  // already drawn; depth-tested among themselves only. Nested canvases that
+  // sort on their own are left to their own call.
+  void RenderCanvasMeshes(eng::Canvas& canvas, int width, int height);
 
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
@@ -54,8 +60,10 @@ class SceneRenderer {
 
   void Gather(eng::GameObject& go, const eng::Vec3& eye);
   void GatherShadow(eng::GameObject& go);
+  void GatherCanvas(eng::GameObject& go, bool isRoot, float alpha);
   void AddTrails(double now, const eng::Vec3& eye);
   void AddParticles(const eng::Vec3& eye, const eng::Vec3& camRight, const eng::Vec3& camUp);
+  void DrawMesh(const MeshDraw& d);
   void DrawMeshes(const std::vector<MeshDraw>& list);
   void DrawShadows();
   void DrawEffects(const std::vector<EffectVertex>& verts, bool round);
@@ -69,6 +77,8 @@ class SceneRenderer {
   eng::Mat4 viewProj_{1};
   eng::Vec3 fogColor_{0};
   std::vector<MeshDraw> opaque_, transparent_;
+  std::vector<MeshDraw> uiOpaque_, uiTransparent_;
+  float uiNear_ = 0, uiFar_ = 0;  // world z span of the canvas's meshes
   std::vector<Shadow> shadows_;
   std::vector<EffectVertex> trailVerts_, particleVerts_;
   // Found by Gather; valid within one Render call.

@@ -49,6 +49,17 @@ TEST_F(UiFixture, CollectListsCanvasesInSortingOrderWithGroupAlpha) {
   EXPECT_NEAR(items[3].color.a, 0.5f * 0.5f, 1e-6f);  // disabled tint on the button's image
   EXPECT_NEAR(items[3].color.r, 0.78f, 1e-6f);
   EXPECT_EQ(items[4].color.r, 0.5f);  // order 5 on top
+
+  // Split by canvas: the same items in the same order, one layer per canvas.
+  auto layers = UIDraw::CollectLayers(w);
+  ASSERT_EQ(layers.size(), 3u);
+  std::vector<UIDrawItem> joined;
+  for (auto& l : layers) joined.insert(joined.end(), l.items.begin(), l.items.end());
+  ASSERT_EQ(joined.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(joined[i].sortingOrder, items[i].sortingOrder);
+  EXPECT_EQ(layers[0].canvas->gameObject().name(), "back");
+  EXPECT_EQ(layers[2].canvas->gameObject().name(), "front");
+  EXPECT_EQ(layers[1].items.size(), 3u);
 }
 
 TEST_F(UiFixture, TemplatesReadTheUiFields) {
