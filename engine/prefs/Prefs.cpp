@@ -162,7 +162,8 @@ void Prefs::DeleteAll() {
 void Prefs::Commit() {
   if (!db_ || (dirty_.empty() && !clearAll_)) return;
   if (!Exec(db_, "BEGIN IMMEDIATE")) {
-    log::Error("preference store: cannot start a write; will retry next frame");
+    if (!failing_) log::Error("preference store: cannot start a write; retrying every frame");
+    failing_ = true;
     return;
   }
   bool ok = true;
@@ -193,9 +194,14 @@ void Prefs::Commit() {
   if (ok && Exec(db_, "COMMIT")) {
     dirty_.clear();
     clearAll_ = false;
+    if (failing_) log::Info("preference store: writes work again");
+    failing_ = false;
   } else {
+    // Keep the values in memory and try again next frame; say so once, not every frame.
+    if (!failing_)
+      log::Error(std::string("preference store: write failed (") + sqlite3_errmsg(db_) + "); retrying every frame");
     Exec(db_, "ROLLBACK");
-    log::Error(std::string("preference store: write failed (") + sqlite3_errmsg(db_) + "); will retry next frame");
+    failing_ = true;
   }
 }
 

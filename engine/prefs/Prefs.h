@@ -55,6 +55,7 @@ class Prefs {
   std::map<std::string, Value> values_;
   std::set<std::string> dirty_;
   bool clearAll_ = false;
+  bool failing_ = false;  // the last commit failed (reported once)
   sqlite3* db_ = nullptr;
   std::string file_;
 };

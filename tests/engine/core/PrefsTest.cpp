@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 using namespace eng;
 namespace fs = std::filesystem;
 
@@ -91,4 +94,26 @@ TEST(Prefs, UnusableFolderKeepsWorkingInMemory) {
   p.SetInt("k", 2);
   p.Commit();
   EXPECT_EQ(p.GetInt("k", 0), 2);
+}
+
+TEST(Prefs, ABlockedWriteKeepsTheValuesSaysSoOnceAndLandsLater) {
+  auto dir = FreshDir("blocked");
+  Prefs p;
+  ASSERT_TRUE(p.Open(dir.string()));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(p.FilePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  log::Capture cap;
+  p.SetInt("coins", 7);
+  p.Commit();
+  p.Commit();
+  EXPECT_EQ(cap.Count(log::Level::Error), 1);
+  EXPECT_EQ(p.GetInt("coins", 0), 7);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  p.Commit();
+  Prefs q;
+  ASSERT_TRUE(q.Open(dir.string()));
+  EXPECT_EQ(q.GetInt("coins", 0), 7);
+  fs::remove_all(dir);
 }
