@@ -524,17 +524,24 @@ int PhysicsSystem::bodyCount() const { return impl_->liveBodies; }
 
 // ---- registration ----
 
+namespace {
+// A free slot of the list (reused first), grown by one when none is free.
+template <class T>
+int TakeSlot(std::vector<T>& list, std::vector<int>& free) {
+  if (!free.empty()) {
+    int slot = free.back();
+    free.pop_back();
+    return slot;
+  }
+  list.emplace_back();
+  return static_cast<int>(list.size()) - 1;
+}
+}  // namespace
+
 void PhysicsSystem::AddCollider(Collider& c) {
   if (c.slot_ >= 0) return;
   Impl& m = *impl_;
-  int slot;
-  if (!m.freeColliders.empty()) {
-    slot = m.freeColliders.back();
-    m.freeColliders.pop_back();
-  } else {
-    slot = static_cast<int>(m.colliders.size());
-    m.colliders.emplace_back();
-  }
+  int slot = TakeSlot(m.colliders, m.freeColliders);
   auto e = std::make_unique<ColliderEntry>();
   e->collider = Ref<Collider>(&c);
   e->id = m.nextId++;
@@ -559,14 +566,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
 void PhysicsSystem::AddBody(Rigidbody& r) {
   if (r.slot_ >= 0) return;
   Impl& m = *impl_;
-  int slot;
-  if (!m.freeBodies.empty()) {
-    slot = m.freeBodies.back();
-    m.freeBodies.pop_back();
-  } else {
-    slot = static_cast<int>(m.bodies.size());
-    m.bodies.emplace_back();
-  }
+  int slot = TakeSlot(m.bodies, m.freeBodies);
   auto b = std::make_unique<BodyEntry>();
   b->body = Ref<Rigidbody>(&r);
   b->id = m.nextId++;

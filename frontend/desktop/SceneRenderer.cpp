@@ -172,21 +172,25 @@ bool SceneRenderer::Init(std::string& why) {
   return true;
 }
 
+bool SceneRenderer::MeshDrawOf(eng::GameObject& go, const eng::MeshRenderer& r, MeshDraw& d) {
+  if (!r.enabled()) return false;
+  auto* f = go.GetComponent<eng::MeshFilter>();
+  if (!f) return false;
+  d.gpu = meshes_.Get(f->mesh());
+  if (!d.gpu) return false;
+  d.model = go.transform().localToWorldMatrix();
+  d.color = ToVec(r.color());
+  return true;
+}
+
 void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   if (!go.activeInHierarchy()) return;
   if (go.GetComponent<eng::Canvas>()) return;  // the UI plane is drawn by the UI pass
   if (go.CompareTag("Player") && !UnderPlayerTag(go)) GatherShadow(go);
 
   for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
-    if (!r->enabled()) continue;
-    auto* f = go.GetComponent<eng::MeshFilter>();
-    if (!f) break;
-    const MeshCache::Entry* gpu = meshes_.Get(f->mesh());
-    if (!gpu) break;
     MeshDraw d;
-    d.gpu = gpu;
-    d.model = go.transform().localToWorldMatrix();
-    d.color = ToVec(r->color());
+    if (!MeshDrawOf(go, *r, d)) continue;
     d.distance = glm::length(eng::Vec3(d.model[3]) - eye);
     (d.color.a < 0.999f ? transparent_ : opaque_).push_back(d);
   }
@@ -206,15 +210,9 @@ void SceneRenderer::GatherCanvas(eng::GameObject& go, bool isRoot, float alpha) 
   for (auto* g : go.GetComponents<eng::CanvasGroup>()) alpha *= g->alpha();
 
   for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
-    if (!r->enabled()) continue;
-    auto* f = go.GetComponent<eng::MeshFilter>();
-    if (!f) break;
-    const MeshCache::Entry* gpu = meshes_.Get(f->mesh());
-    if (!gpu) break;
     MeshDraw d;
-    d.gpu = gpu;
-    d.model = go.transform().localToWorldMatrix();
-    d.color = ToVec(r->color());
+    if (!MeshDrawOf(go, *r, d)) continue;
+    auto* f = go.GetComponent<eng::MeshFilter>();
     d.color.a *= alpha;
     if (d.color.a <= 0.002f) continue;
     d.distance = d.model[3].z;  // the view looks along +Z

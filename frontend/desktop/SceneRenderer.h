@@ -58,6 +58,8 @@ class SceneRenderer {
     float radius, alpha;
   };
 
+  // The draw of one mesh renderer of go; false when it has nothing to draw.
+  bool MeshDrawOf(eng::GameObject& go, const eng::MeshRenderer& r, MeshDraw& d);
   void Gather(eng::GameObject& go, const eng::Vec3& eye);
   void GatherShadow(eng::GameObject& go);
   void GatherCanvas(eng::GameObject& go, bool isRoot, float alpha);

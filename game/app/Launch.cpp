@@ -39,7 +39,7 @@ eng::Routine Launch::InitClient() {
   InitLogic();
 }
 
-void Launch::InitLogic() {
+void Launch::InitManagers() {
   BattleMgr::Instance().Init();
   GradeMgr::Instance().Init();
   CurrencyMgr::Instance().Init();
@@ -48,6 +48,10 @@ void Launch::InitLogic() {
   SkinMgr::Instance().Init();
   LevelRewardMgr::Instance().Init();
   TovrinMgr::Instance().Init();
+}
+
+void Launch::InitLogic() {
+  InitManagers();
   if (BattleCtrl* battle = BattleCtrl::Instance()) {
     battle->Init();
     battle->SetGameType(GameType::Tovrin);

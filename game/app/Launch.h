@@ -13,6 +13,8 @@ class Launch : public SingletonMonoBehavior<Launch> {
   void Start() override;
   eng::Routine InitClient();
   void InitLogic();
+  // The managers of start-up, in their order (everything before the run controller).
+  static void InitManagers();
   bool Started() const { return logicDone_; }
 
  private:

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/BattleCtrl.h"
+#include "game/app/Launch.h"
 #include "game/app/CoDelegator.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/Send.h"
@@ -115,13 +116,7 @@ struct MetaEnv {
     }
     eng::RoutineHandle tables = CoDelegator::Coroutine(RefDataMgr::Instance().Init());
     for (int i = 0; i < 240 && CoDelegator::Instance()->IsRunning(tables); ++i) Frames(1);
-    GradeMgr::Instance().Init();
-    CurrencyMgr::Instance().Init();
-    SettingsMgr::Instance().Init();
-    RateMgr::Instance().Init();
-    SkinMgr::Instance().Init();
-    LevelRewardMgr::Instance().Init();
-    TovrinMgr::Instance().Init();
+    Launch::InitManagers();
     if (o.level > 1) GradeMgr::Instance().AddLv(GameType::Tovrin, o.level - GradeMgr::Instance().GetLv(GameType::Tovrin));
     if (o.coins > 0) CurrencyMgr::Instance().AddCoin(GameType::Tovrin, BigNumber(o.coins));
     ctrl = env->world->CreateObject("BattleCtrl")->AddComponent<BattleCtrl>();

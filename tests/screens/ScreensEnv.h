@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/BattleCtrl.h"
+#include "game/app/Launch.h"
 #include "game/app/CoDelegator.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/ToolMgr.h"
@@ -88,13 +89,7 @@ struct ScreensEnv {
     // The tables first (the unit names of big numbers), then the launcher's order of managers.
     eng::RoutineHandle tables = CoDelegator::Coroutine(RefDataMgr::Instance().Init());
     for (int i = 0; i < 120 && CoDelegator::Instance()->IsRunning(tables); ++i) Frames(1);
-    GradeMgr::Instance().Init();
-    CurrencyMgr::Instance().Init();
-    SettingsMgr::Instance().Init();
-    RateMgr::Instance().Init();
-    SkinMgr::Instance().Init();
-    LevelRewardMgr::Instance().Init();
-    TovrinMgr::Instance().Init();
+    Launch::InitManagers();
     if (o.level > 1) GradeMgr::Instance().AddLv(GameType::Tovrin, o.level - GradeMgr::Instance().GetLv(GameType::Tovrin));
     if (o.coins > 0) CurrencyMgr::Instance().AddCoin(GameType::Tovrin, BigNumber(o.coins));
     ctrl = env->world->CreateObject("BattleCtrl")->AddComponent<BattleCtrl>();
