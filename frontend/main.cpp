@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
   play->add_option("--frames", shotFrames, "frames to run before the screenshot");
   play->add_option("--input", playInput, "input script driving the run");
   play->add_option("--trace", playOpt.tracePath, "JSON lines of what happened; - for stdout");
+  std::string playRecord;
+  play->add_option("--record", playRecord, "write what the game received as an input script that replays the session");
   play->add_flag("--fullscreen", fullscreen, "start fullscreen (F11 toggles)");
   play->add_flag("--stats", playStats, "at exit, print the renderer's median frame time and the peak memory");
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   run->add_option("--seconds", hopt.seconds, "how many seconds")->excludes(fr);
   run->add_option("--input", hopt.inputPath, "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
   run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
+  run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
 
   // level tools
   tovrin::LevelToolOptions lopt;
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
 
   if (run->parsed()) {
     if (!screenOf(runScreen, hopt.session)) return 2;
+    hopt.explicitScreen = !runScreen.empty();
     return tovrin::RunHeadless(hopt);
   }
   if (show->parsed()) {
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
   dopt.fullscreen = fullscreen;
   dopt.explicitScreen = !playScreen.empty();
   dopt.stats = playStats;
+  dopt.recordPath = playRecord;
   return tovrin::RunDesktop(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run --headless`\n";
