@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
   check->add_option("--from", lopt.from, "first level")->capture_default_str()->check(CLI::PositiveNumber);
   check->add_option("--to", lopt.to, "last level")->capture_default_str()->check(CLI::PositiveNumber);
 
+  auto* prove = level->add_subcommand("prove", "a bot plays every level in the range through the pointer and reports");
+  AddCommon(prove, lopt.session, lvlScreen);
+  prove->add_option("--from", lopt.from, "first level")->capture_default_str()->check(CLI::PositiveNumber);
+  prove->add_option("--to", lopt.to, "last level")->capture_default_str()->check(CLI::PositiveNumber);
+  prove->add_flag("--json", lopt.json, "one JSON object a line");
+  prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")->check(CLI::NonNegativeNumber);
+
   CLI11_PARSE(app, argc, argv);
 
   auto screenOf = [](const std::string& s, tovrin::SessionOptions& o) {
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
     if (!screenOf(lvlScreen, lopt.session)) return 2;
     return tovrin::LevelCheck(lopt);
   }
+  if (prove->parsed()) return tovrin::LevelProve(lopt);
   // play (also with no subcommand)
   if (!play->parsed()) playOpt = common;
   if (!screenOf(playScreen, playOpt)) return 2;
