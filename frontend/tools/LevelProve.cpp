@@ -91,9 +91,8 @@ struct Worker {
 }  // namespace
 
 int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
-  if (opt.from < 1 || opt.to < opt.from || opt.to > kLastLevel) {
-    err << "level prove: expected 1 <= --from <= --to <= " << kLastLevel << ", got " << opt.from
-        << " and " << opt.to << "\n";
+  if (opt.from < 1 || opt.to < opt.from) {
+    err << "level prove: expected 1 <= --from <= --to, got " << opt.from << " and " << opt.to << "\n";
     return 2;
   }
   std::error_code ec;
@@ -106,12 +105,12 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   eng::log::SetLevel(lvl);
 
   const auto started = std::chrono::steady_clock::now();
-  const int count = opt.to - opt.from + 1;
+  const long long count = static_cast<long long>(opt.to) - opt.from + 1;
   int jobs = opt.jobs > 0 ? opt.jobs : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-  jobs = std::min(jobs, count);
+  jobs = static_cast<int>(std::min<long long>(jobs, count));
 
-  std::map<int, BotOutcome> done;
-  int printed = opt.from;
+  std::map<long long, BotOutcome> done;
+  long long printed = opt.from;
   int won = 0, lost = 0;
   std::vector<int> lostHandMade;
   std::vector<std::string> mapErrors;
@@ -129,9 +128,9 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   };
 
   if (jobs <= 1) {
-    for (int lv = opt.from; lv <= opt.to; ++lv) {
+    for (long long lv = opt.from; lv <= opt.to; ++lv) {
       std::string mapError;
-      report(PlayOne(opt, lv, mapError));
+      report(PlayOne(opt, static_cast<int>(lv), mapError));
       if (!mapError.empty()) mapErrors.push_back(mapError);
     }
   } else {
@@ -157,9 +156,9 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
         for (auto& w : workers) close(w.fd);
         int code = 0;
         try {
-          for (int lv = opt.from + k; lv <= opt.to; lv += jobs) {
+          for (long long lv = opt.from + static_cast<long long>(k); lv <= opt.to; lv += jobs) {
             std::string mapError;
-            BotOutcome o = PlayOne(opt, lv, mapError);
+            BotOutcome o = PlayOne(opt, static_cast<int>(lv), mapError);
             nlohmann::json j = ToJson(o);
             j["ended"] = o.ended;
             if (!mapError.empty()) j["map_error"] = mapError;
@@ -213,10 +212,10 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
       waitpid(w.pid, &status, 0);
     }
     // A worker that died leaves its levels unplayed: they count as lost.
-    for (int lv = opt.from; lv <= opt.to; ++lv)
+    for (long long lv = opt.from; lv <= opt.to; ++lv)
       if (!done.count(lv)) {
         BotOutcome o;
-        o.level = lv;
+        o.level = static_cast<int>(lv);
         o.cause = "crash";
         report(o);
       }

@@ -6,9 +6,6 @@
 
 namespace tovrin {
 
-// Level numbers past this one are refused by the tools.
-constexpr int kLastLevel = 999999;
-
 struct LevelToolOptions {
   SessionOptions session;
   int level = 1;

@@ -83,7 +83,7 @@ TEST(LevelProve, ALostHandMadeLevelSaysWhatKilledTheRiderAndFails) {
 TEST(LevelProve, RefusesBadRangesWithOneLine) {
   struct Case {
     std::string args;
-  } cases[] = {{"--from 5 --to 4"}, {"--from 1 --to 1000000"}, {"--resources /nonexistent/tovrin"}};
+  } cases[] = {{"--from 5 --to 4"}, {"--to 0"}, {"--from x"}, {"--jobs -1"}, {"--resources /nonexistent/tovrin"}};
   for (auto& c : cases) {
     std::string out, err;
     std::string args = "level prove " + c.args;
