@@ -68,9 +68,6 @@ std::string Line(const BotOutcome& o) {
   return s;
 }
 
-std::string MapPath(const std::string& dir, int lv) {
-  return (std::filesystem::path(dir) / ("level_" + std::to_string(lv) + ".png")).string();
-}
 
 // Plays one level; a lost one also gets its map with the spot marked.
 BotOutcome PlayOne(const LevelToolOptions& opt, int lv, std::string& mapError) {
