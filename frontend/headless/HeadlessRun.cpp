@@ -1,9 +1,7 @@
 #include "frontend/headless/HeadlessRun.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
@@ -18,16 +16,11 @@ namespace tovrin {
 int RunHeadless(const HeadlessOptions& opt) {
   InputScript script;
   if (!opt.inputPath.empty()) {
-    std::ifstream in(opt.inputPath);
-    if (!in) {
-      eng::log::Error("cannot read the input script " + opt.inputPath);
+    std::string error;
+    if (!InputScript::Load(opt.inputPath, script, error)) {
+      eng::log::Error(error);
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::vector<std::string> errors;
-    script = InputScript::Parse(ss.str(), errors);
-    for (auto& e : errors) eng::log::Error("input script " + opt.inputPath + ", " + e);
   }
 
   SessionOptions so = opt.session;

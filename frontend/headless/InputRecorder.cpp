@@ -28,14 +28,14 @@ std::string Escape(const std::string& s) {
 }  // namespace
 
 std::string InputRecorder::Number(double v) {
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   return std::string(buf, r.ptr);
 }
 
 std::string InputRecorder::Number(float v) {
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   return std::string(buf, r.ptr);
 }
 

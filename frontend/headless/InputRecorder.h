@@ -42,7 +42,7 @@ class InputRecorder {
   // Writes the end line at the current time and closes the file.
   void Finish();
 
-  // Shortest text that reads back as the same number.
+  // Shortest text without an exponent that reads back as the same number.
   static std::string Number(double v);
   static std::string Number(float v);
 

@@ -120,11 +120,11 @@ TEST(Replay, ProblemsAreReported) {
   EXPECT_NE(blocked.output.find("cannot write the recording"), std::string::npos) << blocked.output;
   EXPECT_TRUE(blocked.trace.empty());
 
-  // Bad recording lines name their line.
+  // Bad recording lines are refused before the run, naming the first.
   auto bad = RunHeadless({"--frames", "5", "--data-dir", (work / "d4").string()}, work / "d",
-                         "screen 0 960\n0 frame 0\npref a%2\nads always\n1 focus sideways\n1 down 5 5\n");
-  for (const char* want : {"line 1", "line 2", "line 3", "line 4", "line 5"})
-    EXPECT_NE(bad.output.find(want), std::string::npos) << want << "\n" << bad.output;
-  EXPECT_EQ(bad.output.find("line 6"), std::string::npos) << bad.output;
+                         "1 down 5 5\nscreen 0 960\n0 frame 0\npref a%2\nads always\n1 focus sideways\n");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("input.txt:2: \"screen\" needs W H"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("(and 4 more bad lines)"), std::string::npos) << bad.output;
   fs::remove_all(work);
 }
