@@ -66,17 +66,10 @@ std::string KeyName(SDL_Keycode key) {
 }
 
 bool ReadScript(const std::string& path, InputScript& out) {
-  std::ifstream in(path);
-  if (!in) {
-    eng::log::Error("cannot read the input script " + path);
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::vector<std::string> errors;
-  out = InputScript::Parse(ss.str(), errors);
-  for (auto& e : errors) eng::log::Error("input script " + path + ", " + e);
-  return true;
+  std::string error;
+  if (InputScript::Load(path, out, error)) return true;
+  eng::log::Error(error);
+  return false;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
-  // Applies "KEY=kind:value" to the store; false (and why) when malformed.
+  // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.
   static bool ApplyPref(const std::string& spec, std::string& why);
 
  private:

@@ -1,8 +1,6 @@
 #include "frontend/headless/HeadlessRun.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "frontend/headless/InputScript.h"
@@ -12,16 +10,11 @@ namespace tovrin {
 int RunHeadless(const HeadlessOptions& opt) {
   InputScript script;
   if (!opt.inputPath.empty()) {
-    std::ifstream in(opt.inputPath);
-    if (!in) {
-      eng::log::Error("cannot read the input script " + opt.inputPath);
+    std::string error;
+    if (!InputScript::Load(opt.inputPath, script, error)) {
+      eng::log::Error(error);
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::vector<std::string> errors;
-    script = InputScript::Parse(ss.str(), errors);
-    for (auto& e : errors) eng::log::Error("input script " + opt.inputPath + ", " + e);
   }
   int frames = opt.frames >= 0 ? opt.frames : opt.seconds >= 0 ? static_cast<int>(std::lround(opt.seconds * 60.0)) : 600;
 
