@@ -14,7 +14,6 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -26,6 +25,7 @@
 #include "engine/prefs/Prefs.h"
 #include "frontend/headless/GameSession.h"
 #include "frontend/tools/LevelChecker.h"
+#include "frontend/tools/PlayBot.h"
 #include "game/app/BattleCtrl.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/Singleton.h"
@@ -61,47 +61,7 @@ void ResetProcess() {
   eng::Input::Reset();
 }
 
-// The half-spread to hold at each sample of the level's ride grid: clear of
-// hazards, on ground but for a moment (seams), steered no faster than a
-// rider can, taking pads and coins where it can.
-std::vector<float> Plan(const RideGrid& g) {
-  const int n = g.spreads, m = g.samples();
-  const int reach = std::max(1, static_cast<int>(std::floor(LevelChecker::kSpreadRate * g.step / g.spreadStep)));
-  const int air = static_cast<int>(2.0f / g.step);
-  const float none = -std::numeric_limits<float>::infinity();
-  auto idx = [&](int j, int a) { return j * (air + 1) + a; };
-  std::vector<std::vector<float>> value(m + 1, std::vector<float>(n * (air + 1), 0));
-  std::vector<std::vector<int>> next(m, std::vector<int>(n * (air + 1), -1));
-  auto clear = [&](int i, int j) { return j < 0 || j >= n || !(g.cells[i][j] & RideGrid::Blocked); };
-  for (int i = m - 1; i >= 0; --i)
-    for (int j = 0; j < n; ++j)
-      for (int a = 0; a <= air; ++a) {
-        float& v = value[i][idx(j, a)];
-        v = none;
-        uint8_t c = g.cells[i][j];
-        bool ground = (c & RideGrid::Ground) && (j == 0 || (g.cells[i][j - 1] & RideGrid::Ground)) &&
-                      (j == n - 1 || (g.cells[i][j + 1] & RideGrid::Ground));
-        int na = ground ? 0 : a + 1;
-        if (!clear(i, j) || !clear(i, j - 1) || !clear(i, j + 1) || na > air) continue;
-        float gain = ((c & RideGrid::Pad) ? 3.0f : 0.0f) + ((c & RideGrid::Coin) ? 1.0f : 0.0f);
-        for (int k = std::max(0, j - reach); k <= std::min(n - 1, j + reach); ++k) {
-          float cand = value[i + 1][idx(k, na)] - (k == j ? 0.0f : 0.01f);
-          if (cand + gain > v) {
-            v = cand + gain;
-            next[i][idx(j, a)] = idx(k, na);
-          }
-        }
-      }
-  std::vector<float> w(m, 0);
-  int state = idx(0, 0);
-  for (int i = 0; i < m; ++i) {
-    w[i] = (state / (air + 1)) * g.spreadStep;
-    if (next[i][state] < 0) break;
-    state = next[i][state];
-  }
-  return w;
-}
-
+// The play-through bot's plan for a level, steered straight onto the stick.
 struct Steering {
   RideGrid grid;
   std::vector<float> plan;
@@ -113,7 +73,7 @@ struct Steering {
     LevelChecker checker;
     LevelReport r = checker.Build(lv, false);
     grid = checker.Survey(r);
-    plan = Plan(grid);
+    plan = PlayBot::Plan(grid);
     world.reset();
     ResetProcess();
   }
