@@ -98,14 +98,21 @@ std::string RoadLoadMgr::FormatItem(const std::vector<ItemData>& list) {
   return s;
 }
 
+void RoadLoadMgr::SetDraft(const std::string& _path, const std::string& _name, std::vector<std::string> pieces,
+                          std::vector<ItemData> items) {
+  m_drafts[LevelPath(_path, _name)] = Draft{std::move(pieces), std::move(items)};
+}
+
 std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::string& _path,
                                                                   const std::string& _name) {
+  if (auto d = m_drafts.find(LevelPath(_path, _name)); d != m_drafts.end()) return d->second.pieces;
   auto text = eng::Resources::LoadText(LevelPath(_path, _name));
   if (!text) return std::nullopt;
   return ParseLevel(*text);
 }
 
 std::optional<std::vector<ItemData>> RoadLoadMgr::TryLoadItem(const std::string& _path, const std::string& name) {
+  if (auto d = m_drafts.find(LevelPath(_path, name)); d != m_drafts.end()) return d->second.items;
   std::string path = ItemPath(_path, name);
   auto text = eng::Resources::LoadText(path);
   if (!text) return std::nullopt;
