@@ -25,6 +25,12 @@ std::string GameSession::DefaultDataDir() {
   return ".tovrin";
 }
 
+bool GameSession::HasXdgDataFolder() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  const char* h = std::getenv("HOME");
+  return (x && *x) || (h && *h);
+}
+
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   auto eq = spec.find('=');
   if (eq == std::string::npos || eq == 0) {
@@ -97,7 +103,12 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
 
-  eng::Resources::SetRoot(opt.resources);
+  // A missing or damaged store ends the session before anything is saved.
+  if (std::string why; !eng::Resources::Open(opt.resources, why)) {
+    eng::log::Error(why);
+    ok_ = false;
+    return;
+  }
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
   eng::sdk::AppEvents::SetDataFolder(dataDir);

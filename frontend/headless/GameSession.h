@@ -30,6 +30,8 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
+  // XDG_DATA_HOME or HOME is set: DefaultDataDir is a real per-user folder.
+  static bool HasXdgDataFolder();
   // Applies "KEY=kind:value" to the store; false (and why) when malformed.
   static bool ApplyPref(const std::string& spec, std::string& why);
 
