@@ -164,6 +164,14 @@ int Main(int argc, char** argv) {
   check->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
   check->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
 
+  auto* prove = level->add_subcommand("prove", "a bot plays every level in the range through the pointer and reports");
+  AddCommonOptions(prove, common);
+  prove->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
+  prove->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
+  prove->add_flag("--json", lopt.json, "one JSON object a line");
+  prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
+      ->check(CLI::Range(0, 64));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -186,6 +194,9 @@ int Main(int argc, char** argv) {
   CheckScreen(common, session);
   CheckPrefs(session);
   CheckInput(playing ? playArgs.input : hopt.inputPath);
+  if (prove->parsed() && lopt.to < lopt.from)
+    throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                     std::to_string(lopt.to)};
   if (check->parsed() && lopt.to < lopt.from)
     throw UsageError{"level check: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -200,6 +211,10 @@ int Main(int argc, char** argv) {
   if (show->parsed() || check->parsed()) {
     lopt.session = session;
     return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
+  }
+  if (prove->parsed()) {
+    lopt.session = session;
+    return tovrin::LevelProve(lopt);
   }
 #ifdef TOVRIN_HAS_DESKTOP
   tovrin::DesktopOptions dopt;
