@@ -33,7 +33,10 @@ bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   return true;
 }
 
-GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
+double GameSession::PinnedEpochMs() { return kPinnedEpochMs; }
+
+GameSession::GameSession(const SessionOptions& opt)
+    : pinClock_(opt.pinClock), clockStartMs_(opt.clockStartMs >= 0 ? opt.clockStartMs : kPinnedEpochMs) {
   eng::log::Level lvl = eng::log::Level::Info;
   if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
   eng::log::SetLevel(lvl);
@@ -67,7 +70,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   world_ = std::make_unique<eng::World>();
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
   eng::Resources::SetRoot(opt.resources);
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
@@ -80,6 +83,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
     if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");
   }
   eng::Prefs::Global().Commit();
+  if (opt.onStoreReady) opt.onStoreReady();
   world_->AddEndOfFrameHook([] { eng::Prefs::Global().Commit(); });
 
   auto scene = eng::Resources::LoadPrefab(kFirstScene);
@@ -107,7 +111,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs + world_->unscaledTime() * 1000.0);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_ + world_->unscaledTime() * 1000.0);
   world_->Frame(dt);
   eng::Input::EndFrame();
 }
