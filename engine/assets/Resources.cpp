@@ -124,12 +124,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) { return
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
   auto text = ReadFile(path, ".json");
   if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const std::exception& e) {
-    log::Error("malformed template " + path + ": " + e.what());
-    return std::nullopt;
-  }
+  return Prefab::ParseText(*text, path);
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {

@@ -63,8 +63,9 @@ GameSession::GameSession(const SessionOptions& opt)
       j["t"] = std::round(t * 10000.0) / 10000.0;
       j["frame"] = world_ ? world_->frameCount() : 0;
       j["event"] = ev;
-      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump());
-      *trace_ << j.dump() << "\n";
+      constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump(-1, ' ', false, kReplace));
+      *trace_ << j.dump(-1, ' ', false, kReplace) << "\n";
     });
     logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
       if (l == eng::log::Level::Info) return;
