@@ -328,40 +328,16 @@ void LevelEditor::Reload() {
 
 bool LevelEditor::Save() {
   if (!load_) return false;
-  // Both files are written to a scratch folder beside their places first
-  // and moved in only when both are whole: a refused edit leaves the old
-  // pair untouched.
-  const fs::path out(opt_.outDir);
-  const fs::path stage = out / (".tovrin-edit-" + std::to_string(::getpid()));
-  const std::string file = "Level_" + load_->level + ".txt";
-  std::error_code ec;
-  fs::remove_all(stage, ec);
-  for (const char* kind : {"Level", "Item"}) fs::create_directories(stage / kind / "Tovrin", ec);
-  bool ok = !ec;
-  std::string why = ec ? "cannot make " + stage.string() + ": " + ec.message() : "";
+  // The writers save both files or neither, and say why in the log.
+  ErrorCatch caught;
+  load_->saveFolder = opt_.outDir;
+  bool ok = load_->SaveRoad();
+  load_->saveFolder.clear();
   if (ok) {
-    ErrorCatch caught;
-    load_->saveFolder = stage.string();
-    ok = load_->SaveRoad();
-    load_->saveFolder.clear();
-    if (!ok) why = caught.errors.empty() ? "the level was not written" : caught.errors.front();
-  }
-  for (const char* kind : {"Level", "Item"}) {
-    if (!ok) break;
-    fs::create_directories(out / kind / "Tovrin", ec);
-    fs::rename(stage / kind / "Tovrin" / file, out / kind / "Tovrin" / file, ec);
-    if (ec) {
-      ok = false;
-      why = "cannot move " + file + " into " + (out / kind / "Tovrin").string() + ": " + ec.message();
-    }
-  }
-  fs::remove_all(stage, ec);
-  if (ok) {
-    eng::log::Info("level edit: saved level " + load_->level + " under " + out.string());
-    Say("saved level " + load_->level + " under " + out.string());
+    eng::log::Info("level edit: saved level " + load_->level + " under " + opt_.outDir);
+    Say("saved level " + load_->level + " under " + opt_.outDir);
   } else {
-    eng::log::Error("level edit: not saved: " + why);
-    Say("NOT SAVED: " + why);
+    Say("NOT SAVED: " + (caught.errors.empty() ? std::string("see the log") : caught.errors.front()));
   }
   return ok;
 }
