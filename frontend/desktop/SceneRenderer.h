@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "frontend/desktop/GlProgram.h"
 #include "frontend/desktop/MeshCache.h"
+#include "frontend/desktop/WorldPass.h"
 
 namespace eng {
 class GameObject;
@@ -71,6 +72,7 @@ class SceneRenderer {
   void DrawEffects(const std::vector<EffectVertex>& verts, bool round);
 
   GlProgram lit_, shadow_, effect_;
+  WorldPass worldPass_;  // sky, sea and far scenery, under everything else
   MeshCache meshes_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
