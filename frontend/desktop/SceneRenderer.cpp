@@ -407,7 +407,8 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   viewProj_ = proj * view;
   float fogEnd = std::min(farP, 420.0f);
   const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
-  worldPass_.Draw(world, {viewProj_, eye, fogColor_, fog, farP});
+  view_ = {viewProj_, eye, fogColor_, fog, farP};
+  worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });

@@ -41,6 +41,9 @@ class SceneRenderer {
   // sort on their own are left to their own call.
   void RenderCanvasMeshes(eng::Canvas& canvas, int width, int height);
 
+  // The camera and fog of the last Render, for what is drawn in the world after it.
+  const WorldPass::View& view() const { return view_; }
+
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
 
@@ -73,6 +76,7 @@ class SceneRenderer {
 
   GlProgram lit_, shadow_, effect_;
   WorldPass worldPass_;  // sky, sea and far scenery, under everything else
+  WorldPass::View view_;
   MeshCache meshes_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
