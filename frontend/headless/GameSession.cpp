@@ -13,6 +13,7 @@
 #include "engine/sdk/AppEvents.h"
 #include "frontend/headless/PrefSpec.h"
 #include "game/app/TimeMgr.h"
+#include "game/player/RollerStickProxy.h"
 
 namespace tovrin {
 namespace {
@@ -64,6 +65,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   }
 
   world_ = std::make_unique<eng::World>();
+  RollerStickProxy::devKeys = opt.devKeys;
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);

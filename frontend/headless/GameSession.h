@@ -15,7 +15,8 @@ struct SessionOptions {
   std::string logLevel = "info";
   std::string tracePath;  // "" none, "-" stdout
   int screenW = 1080, screenH = 1920;
-  bool pinClock = true;  // repeatable runs: the wall clock starts at a fixed time
+  bool pinClock = true;
+  bool devKeys = false;  // the development keys H, R and G work  // repeatable runs: the wall clock starts at a fixed time
 };
 
 // One running game: the world with the first scene, saves, log and trace.
