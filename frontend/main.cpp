@@ -73,7 +73,7 @@ void AddCommonOptions(CLI::App* app, CommonArgs& c) {
 
 // Options of a game in a window: `tovrin play` and a bare `tovrin`.
 struct PlayArgs {
-  std::string screenshot, input, trace;
+  std::string screenshot, input, trace, record;
   int frames = -1;
   bool fullscreen = false, stats = false, dev = false;
   std::vector<CLI::Option*> onTop;  // the same options on the bare command
@@ -85,6 +85,7 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_option("--frames", p.frames, "frames to run before the screenshot"),
       app->add_option("--input", p.input, "input script driving the run"),
       app->add_option("--trace", p.trace, "JSON lines of what happened; - for stdout"),
+      app->add_option("--record", p.record, "write what the game received as an input script that replays the session"),
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
       app->add_flag("--dev", p.dev, "development keys: H grows the stick, R shrinks it, G cuts a segment"),
@@ -153,6 +154,7 @@ int Main(int argc, char** argv) {
   run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
   bool runDev = false;
   run->add_flag("--dev", runDev, "development keys: H grows the stick, R shrinks it, G cuts a segment");
+  run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
 
   // level tools
   tovrin::LevelToolOptions lopt;
@@ -210,6 +212,7 @@ int Main(int argc, char** argv) {
     hopt.session = session;
     hopt.session.tracePath = trace;
     hopt.session.devKeys = runDev;
+    hopt.explicitScreen = !common.screen.empty();
     return tovrin::RunHeadless(hopt);
   }
   if (show->parsed() || check->parsed()) {
@@ -231,6 +234,7 @@ int Main(int argc, char** argv) {
   dopt.fullscreen = playArgs.fullscreen;
   dopt.explicitScreen = !common.screen.empty();
   dopt.stats = playArgs.stats;
+  dopt.recordPath = playArgs.record;
   return tovrin::RunDesktop(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";

@@ -117,12 +117,7 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
   if (f.empty()) return std::nullopt;
   auto text = ReadFile(f);
   if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const std::exception& e) {
-    log::Error("malformed template " + path + ": " + e.what());
-    return std::nullopt;
-  }
+  return Prefab::ParseText(*text, path);
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {

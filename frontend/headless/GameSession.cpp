@@ -34,7 +34,10 @@ bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   return true;
 }
 
-GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
+double GameSession::PinnedEpochMs() { return kPinnedEpochMs; }
+
+GameSession::GameSession(const SessionOptions& opt)
+    : pinClock_(opt.pinClock), clockStartMs_(opt.clockStartMs >= 0 ? opt.clockStartMs : kPinnedEpochMs) {
   eng::log::Level lvl = eng::log::Level::Info;
   if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
   eng::log::SetLevel(lvl);
@@ -55,8 +58,9 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
       j["t"] = std::round(t * 10000.0) / 10000.0;
       j["frame"] = world_ ? world_->frameCount() : 0;
       j["event"] = ev;
-      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump());
-      *trace_ << j.dump() << "\n";
+      constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump(-1, ' ', false, kReplace));
+      *trace_ << j.dump(-1, ' ', false, kReplace) << "\n";
     });
     logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
       if (l == eng::log::Level::Info) return;
@@ -68,7 +72,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   RollerStickProxy::devKeys = opt.devKeys;
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
   eng::Resources::SetRoot(opt.resources);
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
@@ -81,6 +85,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
     if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");
   }
   eng::Prefs::Global().Commit();
+  if (opt.onStoreReady) opt.onStoreReady();
   world_->AddEndOfFrameHook([] { eng::Prefs::Global().Commit(); });
 
   auto scene = eng::Resources::LoadPrefab(kFirstScene);
@@ -108,7 +113,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs + world_->unscaledTime() * 1000.0);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_ + world_->unscaledTime() * 1000.0);
   world_->Frame(dt);
   eng::Input::EndFrame();
 }
