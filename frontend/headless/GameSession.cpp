@@ -13,6 +13,7 @@
 #include "engine/sdk/AppEvents.h"
 #include "frontend/headless/PrefSpec.h"
 #include "game/app/TimeMgr.h"
+#include "game/player/RollerStickProxy.h"
 
 namespace tovrin {
 namespace {
@@ -24,6 +25,12 @@ std::string GameSession::DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tovrin";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tovrin";
   return ".tovrin";
+}
+
+bool GameSession::HasXdgDataFolder() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  const char* h = std::getenv("HOME");
+  return (x && *x) || (h && *h);
 }
 
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
@@ -68,11 +75,17 @@ GameSession::GameSession(const SessionOptions& opt)
   }
 
   world_ = std::make_unique<eng::World>();
+  RollerStickProxy::devKeys = opt.devKeys;
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
-  eng::Resources::SetRoot(opt.resources);
+  // A missing or damaged store ends the session before anything is saved.
+  if (std::string why; !eng::Resources::Open(opt.resources, why)) {
+    eng::log::Error(why);
+    ok_ = false;
+    return;
+  }
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
   eng::sdk::AppEvents::SetDataFolder(dataDir);

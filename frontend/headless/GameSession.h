@@ -17,6 +17,7 @@ struct SessionOptions {
   std::string tracePath;  // "" none, "-" stdout
   int screenW = 1080, screenH = 1920;
   bool pinClock = true;  // repeatable runs: the wall clock starts at a fixed time
+  bool devKeys = false;  // the development keys H, R and G work
   double clockStartMs = -1;  // where a pinned clock starts (ms since 1970); -1: the fixed default
   // Called once the saves are open and --pref applied, before the first scene loads.
   std::function<void()> onStoreReady;
@@ -34,6 +35,8 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
+  // XDG_DATA_HOME or HOME is set: DefaultDataDir is a real per-user folder.
+  static bool HasXdgDataFolder();
   // The wall clock a pinned session starts at.
   static double PinnedEpochMs();
   // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.

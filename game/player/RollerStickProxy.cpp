@@ -310,10 +310,12 @@ void RollerStickProxy::TintPiece(eng::GameObject* piece) const {
   for (auto* r : piece->GetComponentsInChildren<eng::MeshRenderer>(true)) r->SetColor(segmentColor_);
 }
 
+bool RollerStickProxy::devKeys = false;
+
 void RollerStickProxy::Update() {
   // A press may fall in a frame without a physics step; it is kept for the next one.
   const int frame = eng::Time::frameCount();
-  if (cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
+  if (devKeys && cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
     cutKeyFrame_ = frame;
     cutKeyPending_ = true;
   }
@@ -321,7 +323,7 @@ void RollerStickProxy::Update() {
 
 void RollerStickProxy::FixedUpdate() {
   const int frame = eng::Time::frameCount();
-  if (cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
+  if (devKeys && cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
     cutKeyFrame_ = frame;
     cutKeyPending_ = true;
   }
@@ -349,8 +351,8 @@ void RollerStickProxy::Step(float dt) {
   ShowTrails(moveState == StickMoveState::Move);
 
   // Development keys.
-  if (eng::Input::GetKey("h")) AddStickLength(2 * dt, true, true);
-  if (eng::Input::GetKey("r")) AddStickLength(-2 * dt, true, true);
+  if (devKeys && eng::Input::GetKey("h")) AddStickLength(2 * dt, true, true);
+  if (devKeys && eng::Input::GetKey("r")) AddStickLength(-2 * dt, true, true);
   if (cutKeyPending_) {
     cutKeyPending_ = false;
     RemoveStackHeight(1, true, false);
