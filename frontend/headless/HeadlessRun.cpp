@@ -25,15 +25,23 @@ int RunHeadless(const HeadlessOptions& opt) {
   }
   int frames = opt.frames >= 0 ? opt.frames : opt.seconds >= 0 ? static_cast<int>(std::lround(opt.seconds * 60.0)) : 600;
 
-  GameSession session(opt.session);
-  if (!session.ok()) return 1;
-  InputPlayer player(std::move(script));
-  const float dt = 1.0f / 60.0f;
-  for (int i = 0; i < frames; ++i) {
-    player.ApplyUntil(static_cast<double>(i) / 60.0);
-    session.Frame(dt);
+  int signal = 0;
+  {
+    GameSession session(opt.session);
+    if (!session.ok()) return 1;
+    InputPlayer player(std::move(script));
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < frames; ++i) {
+      if ((signal = GameSession::QuitSignal()) != 0) {
+        GameSession::FlushSaves();
+        break;
+      }
+      player.ApplyUntil(static_cast<double>(i) / 60.0);
+      session.Frame(dt);
+    }
   }
-  return 0;
+  // Stopped by SIGINT or SIGTERM after the saves were flushed: say so the usual way.
+  return signal ? 128 + signal : 0;
 }
 
 }  // namespace tovrin
