@@ -32,8 +32,11 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& dir, std::stri
       std::string pid = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
       while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
       bool digits = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
+      std::error_code e2;
+      std::string shown = std::filesystem::absolute(dir, e2).lexically_normal().string();
+      if (e2) shown = dir;
       why = "another copy of the game" + (digits ? " (process " + pid + ")" : std::string()) +
-            " is using the data folder " + dir;
+            " is using the data folder " + shown;
       ::close(fd);
       return Result::InUse;
     }
