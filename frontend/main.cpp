@@ -1,12 +1,27 @@
 // tovrin: play in a window, run headless, and the level tools.
+//
+// The command line is read in three steps, and nothing runs before the first
+// two are through:
+//   1. CLI11 parses. Options every command takes are declared once in
+//      AddCommonOptions, the play options once in AddPlayOptions (they serve
+//      both `tovrin play` and a bare `tovrin`).
+//   2. CheckUsage checks what CLI11 cannot: --screen, every --pref, input
+//      scripts (read and parsed here), play options given to another command.
+//   3. The chosen command runs.
+// A usage mistake is one line on stderr and exit code 2; a runtime failure is
+// one line and exit code 1.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "engine/core/Log.h"
 #include "frontend/headless/HeadlessRun.h"
+#include "frontend/headless/InputScript.h"
+#include "frontend/headless/PrefSpec.h"
 #include "frontend/tools/LevelTools.h"
+#include "game/data/TableText.h"
 
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
@@ -14,122 +29,227 @@
 
 namespace {
 
+constexpr int kUsage = 2;
+
 std::string DefaultResources() {
   if (const char* env = std::getenv("TOVRIN_RESOURCES"); env && *env) return env;
   if (std::filesystem::is_directory("resources")) return "resources";
   return std::string(TOVRIN_SOURCE_DIR) + "/resources";
 }
 
+// What a command line mistake looks like to the user: one line, exit code 2.
+struct UsageError {
+  std::string line;
+};
+
 bool ParseScreen(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
-  try {
-    w = std::stoi(s.substr(0, x));
-    h = std::stoi(s.substr(x + 1));
-  } catch (...) {
+  int pw = 0, ph = 0;
+  if (!tovrin::tabletext::ParseInt(std::string_view(s).substr(0, x), pw) ||
+      !tovrin::tabletext::ParseInt(std::string_view(s).substr(x + 1), ph))
     return false;
-  }
-  return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+  if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
+  w = pw;
+  h = ph;
+  return true;
 }
 
-void AddCommon(CLI::App* app, tovrin::SessionOptions& s, std::string& screen) {
-  app->add_option("--resources", s.resources, "resource store folder")->capture_default_str();
-  app->add_option("--data-dir", s.dataDir, "folder for saves (default $XDG_DATA_HOME/tovrin or ~/.local/share/tovrin)");
-  app->add_option("--pref", s.prefs, "set a saved value before start: KEY=int:5 | KEY=float:1.5 | KEY=text:abc (repeatable)");
-  app->add_option("--log-level", s.logLevel, "info, warning or error")->capture_default_str();
-  app->add_option("--screen", screen, "screen size WxH in pixels");
+// Options every command takes.
+struct CommonArgs {
+  tovrin::SessionOptions session;
+  std::string screen;  // WxH
+};
+
+void AddCommonOptions(CLI::App* app, CommonArgs& c) {
+  app->add_option("--resources", c.session.resources, "resource store folder")->capture_default_str();
+  app->add_option("--data-dir", c.session.dataDir,
+                  "folder for saves (default $XDG_DATA_HOME/tovrin or ~/.local/share/tovrin)");
+  app->add_option("--pref", c.session.prefs,
+                  "set a saved value before start: KEY=int:5 | KEY=float:1.5 | KEY=text:abc (repeatable)");
+  app->add_option("--log-level", c.session.logLevel, "info, warning or error")->capture_default_str();
+  app->add_option("--screen", c.screen, "screen size WxH in pixels");
+}
+
+// Options of a game in a window: `tovrin play` and a bare `tovrin`.
+struct PlayArgs {
+  std::string screenshot, input, trace, record;
+  int frames = -1;
+  bool fullscreen = false, stats = false;
+  std::vector<CLI::Option*> onTop;  // the same options on the bare command
+};
+
+void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
+  CLI::Option* o[] = {
+      app->add_option("--screenshot", p.screenshot, "write the last frame as a PNG and exit"),
+      app->add_option("--frames", p.frames, "frames to run before the screenshot"),
+      app->add_option("--input", p.input, "input script driving the run"),
+      app->add_option("--trace", p.trace, "JSON lines of what happened; - for stdout"),
+      app->add_option("--record", p.record, "write what the game received as an input script that replays the session"),
+      app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
+      app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
+  };
+  if (top) p.onTop.assign(std::begin(o), std::end(o));
+}
+
+// Level numbers: whole numbers from 1 to 2147483647.
+const CLI::Validator& LevelNumber() {
+  static const CLI::Validator v(
+      [](std::string& s) -> std::string {
+        int n = 0;
+        if (tovrin::tabletext::ParseInt(s, n) && n >= 1) return "";
+        return "level numbers are whole numbers from 1 to 2147483647, got \"" + s + "\"";
+      },
+      "LEVEL");
+  return v;
+}
+
+void CheckScreen(const CommonArgs& c, tovrin::SessionOptions& s) {
+  if (c.screen.empty()) return;
+  if (!ParseScreen(c.screen, s.screenW, s.screenH))
+    throw UsageError{"--screen: expected WxH (1 to 16384 each), got \"" + c.screen + "\""};
+}
+
+void CheckPrefs(const tovrin::SessionOptions& s) {
+  for (auto& spec : s.prefs) {
+    tovrin::PrefSpec p;
+    std::string why;
+    if (!tovrin::PrefSpec::Parse(spec, p, why)) throw UsageError{"--pref " + spec + ": " + why};
+  }
+}
+
+void CheckInput(const std::string& path) {
+  if (path.empty()) return;
+  tovrin::InputScript script;
+  std::string error;
+  if (!tovrin::InputScript::Load(path, script, error)) throw UsageError{"--input " + error};
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app{"Tovrin: ride the roller stick down the curved road.\n"
+               "With no command it plays in a window and takes the play options."};
+  app.require_subcommand(0, 1);
+  CommonArgs common;
+  common.session.resources = DefaultResources();
+  PlayArgs playArgs;
+  AddCommonOptions(&app, common);
+  AddPlayOptions(&app, playArgs, true);
+
+  // play
+  auto* play = app.add_subcommand("play", "play in a window (the default)");
+  AddCommonOptions(play, common);
+  AddPlayOptions(play, playArgs, false);
+
+  // run: always headless
+  auto* run = app.add_subcommand("run", "run the game without a window");
+  tovrin::HeadlessOptions hopt;
+  bool headless = false;
+  AddCommonOptions(run, common);
+  run->add_flag("--headless", headless, "no window (always so; accepted for scripts)");
+  auto* fr = run->add_option("--frames", hopt.frames, "how many frames of 1/60 s")->check(CLI::NonNegativeNumber);
+  run->add_option("--seconds", hopt.seconds, "how many seconds")->excludes(fr)->check(CLI::NonNegativeNumber);
+  run->add_option("--input", hopt.inputPath,
+                  "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
+  run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
+  run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
+
+  // level tools
+  tovrin::LevelToolOptions lopt;
+  auto* level = app.add_subcommand("level", "inspect and check levels");
+  level->require_subcommand(1);
+  auto* show = level->add_subcommand("show", "the level's piece list and item list as the game builds it");
+  AddCommonOptions(show, common);
+  show->add_option("N", lopt.level, "level number")->required()->check(LevelNumber());
+  show->add_flag("--json", lopt.json, "print JSON");
+  auto* check = level->add_subcommand("check", "build every level in the range and report problems");
+  AddCommonOptions(check, common);
+  check->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
+  check->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
+
+  auto* prove = level->add_subcommand("prove", "a bot plays every level in the range through the pointer and reports");
+  AddCommonOptions(prove, common);
+  prove->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
+  prove->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
+  prove->add_flag("--json", lopt.json, "one JSON object a line");
+  prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
+      ->check(CLI::Range(0, 64));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "tovrin: " << e.what() << " (run with --help for more information)\n";
+    return kUsage;
+  }
+
+  // Step 2: everything the commands read, checked before any of them runs.
+  const bool playing = !run->parsed() && !level->parsed();
+  if (!playing)
+    for (auto* o : playArgs.onTop)
+      if (o->count() > 0) throw UsageError{o->get_name() + " is a play option; give it to `tovrin play`"};
+  tovrin::SessionOptions session = common.session;
+  CheckScreen(common, session);
+  CheckPrefs(session);
+  CheckInput(playing ? playArgs.input : hopt.inputPath);
+  if (prove->parsed() && lopt.to < lopt.from)
+    throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                     std::to_string(lopt.to)};
+  if (check->parsed() && lopt.to < lopt.from)
+    throw UsageError{"level check: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                     std::to_string(lopt.to)};
+
+  // Step 3.
+  if (run->parsed()) {
+    std::string trace = hopt.session.tracePath;
+    hopt.session = session;
+    hopt.session.tracePath = trace;
+    hopt.explicitScreen = !common.screen.empty();
+    return tovrin::RunHeadless(hopt);
+  }
+  if (show->parsed() || check->parsed()) {
+    lopt.session = session;
+    return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
+  }
+  if (prove->parsed()) {
+    lopt.session = session;
+    return tovrin::LevelProve(lopt);
+  }
+#ifdef TOVRIN_HAS_DESKTOP
+  tovrin::DesktopOptions dopt;
+  dopt.session = session;
+  dopt.session.tracePath = playArgs.trace;
+  dopt.screenshot = playArgs.screenshot;
+  dopt.frames = playArgs.frames;
+  dopt.inputPath = playArgs.input;
+  dopt.fullscreen = playArgs.fullscreen;
+  dopt.explicitScreen = !common.screen.empty();
+  dopt.stats = playArgs.stats;
+  dopt.recordPath = playArgs.record;
+  return tovrin::RunDesktop(dopt);
+#else
+  std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";
+  return 1;
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Tovrin: ride the roller stick down the curved road."};
-  app.require_subcommand(0, 1);
-  tovrin::SessionOptions common;
-  common.resources = DefaultResources();
-  std::string screen;
-
-  // play
-  auto* play = app.add_subcommand("play", "play in a window (the default)");
-  tovrin::SessionOptions playOpt = common;
-  std::string playScreen;
-  AddCommon(play, playOpt, playScreen);
-  std::string shot, playInput;
-  int shotFrames = -1;
-  bool fullscreen = false, playStats = false;
-  play->add_option("--screenshot", shot, "write the last frame as a PNG and exit");
-  play->add_option("--frames", shotFrames, "frames to run before the screenshot");
-  play->add_option("--input", playInput, "input script driving the run");
-  play->add_option("--trace", playOpt.tracePath, "JSON lines of what happened; - for stdout");
-  play->add_flag("--fullscreen", fullscreen, "start fullscreen (F11 toggles)");
-  play->add_flag("--stats", playStats, "at exit, print the renderer's median frame time and the peak memory");
-
-  // run --headless
-  auto* run = app.add_subcommand("run", "run the game without a window");
-  tovrin::HeadlessOptions hopt;
-  hopt.session = common;
-  std::string runScreen;
-  bool headless = false;
-  AddCommon(run, hopt.session, runScreen);
-  run->add_flag("--headless", headless, "no window (required)")->required();
-  auto* fr = run->add_option("--frames", hopt.frames, "how many frames of 1/60 s");
-  run->add_option("--seconds", hopt.seconds, "how many seconds")->excludes(fr);
-  run->add_option("--input", hopt.inputPath, "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
-  run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
-
-  // level tools
-  tovrin::LevelToolOptions lopt;
-  lopt.session = common;
-  auto* level = app.add_subcommand("level", "inspect and check levels");
-  level->require_subcommand(1);
-  auto* show = level->add_subcommand("show", "the level's piece list and item list as the game builds it");
-  std::string lvlScreen;
-  AddCommon(show, lopt.session, lvlScreen);
-  show->add_option("N", lopt.level, "level number")->required()->check(CLI::PositiveNumber);
-  show->add_flag("--json", lopt.json, "print JSON");
-  auto* check = level->add_subcommand("check", "build every level in the range and report problems");
-  AddCommon(check, lopt.session, lvlScreen);
-  check->add_option("--from", lopt.from, "first level")->capture_default_str()->check(CLI::PositiveNumber);
-  check->add_option("--to", lopt.to, "last level")->capture_default_str()->check(CLI::PositiveNumber);
-
-  CLI11_PARSE(app, argc, argv);
-
-  auto screenOf = [](const std::string& s, tovrin::SessionOptions& o) {
-    if (s.empty()) return true;
-    if (!ParseScreen(s, o.screenW, o.screenH)) {
-      std::cerr << "--screen: expected WxH, got \"" << s << "\"\n";
-      return false;
-    }
-    return true;
-  };
-
-  if (run->parsed()) {
-    if (!screenOf(runScreen, hopt.session)) return 2;
-    return tovrin::RunHeadless(hopt);
+  try {
+    return Main(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "tovrin: " << e.line << "\n";
+    return kUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "tovrin: stopped by an unexpected error: " << e.what() << "\n";
+    return 1;
+  } catch (...) {
+    std::cerr << "tovrin: stopped by an unexpected error\n";
+    return 1;
   }
-  if (show->parsed()) {
-    if (!screenOf(lvlScreen, lopt.session)) return 2;
-    return tovrin::LevelShow(lopt);
-  }
-  if (check->parsed()) {
-    if (!screenOf(lvlScreen, lopt.session)) return 2;
-    return tovrin::LevelCheck(lopt);
-  }
-  // play (also with no subcommand)
-  if (!play->parsed()) playOpt = common;
-  if (!screenOf(playScreen, playOpt)) return 2;
-#ifdef TOVRIN_HAS_DESKTOP
-  tovrin::DesktopOptions dopt;
-  dopt.session = playOpt;
-  dopt.screenshot = shot;
-  dopt.frames = shotFrames;
-  dopt.inputPath = playInput;
-  dopt.fullscreen = fullscreen;
-  dopt.explicitScreen = !playScreen.empty();
-  dopt.stats = playStats;
-  return tovrin::RunDesktop(dopt);
-#else
-  std::cerr << "tovrin: this build has no desktop front end; use `tovrin run --headless`\n";
-  return 1;
-#endif
 }

@@ -13,6 +13,7 @@
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/sdk/AppEvents.h"
+#include "frontend/headless/PrefSpec.h"
 #include "game/app/TimeMgr.h"
 
 namespace tovrin {
@@ -55,43 +56,16 @@ std::string GameSession::DefaultDataDir() {
 }
 
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
-  auto eq = spec.find('=');
-  if (eq == std::string::npos || eq == 0) {
-    why = "expected KEY=kind:value";
-    return false;
-  }
-  std::string key = spec.substr(0, eq), v = spec.substr(eq + 1);
-  auto colon = v.find(':');
-  if (colon == std::string::npos) {
-    why = "value needs a kind: int:5, float:1.5 or text:abc";
-    return false;
-  }
-  std::string kind = v.substr(0, colon), val = v.substr(colon + 1);
-  auto& p = eng::Prefs::Global();
-  try {
-    size_t used = 0;
-    if (kind == "int") {
-      long long n = std::stoll(val, &used);
-      if (used != val.size() || n < INT32_MIN || n > INT32_MAX) throw std::out_of_range("int");
-      p.SetInt(key, static_cast<int>(n));
-    } else if (kind == "float") {
-      float f = std::stof(val, &used);
-      if (used != val.size() || !std::isfinite(f)) throw std::out_of_range("float");
-      p.SetFloat(key, f);
-    } else if (kind == "text") {
-      p.SetString(key, val);
-    } else {
-      why = "unknown kind \"" + kind + "\" (int, float or text)";
-      return false;
-    }
-  } catch (...) {
-    why = "\"" + val + "\" is not a valid " + kind;
-    return false;
-  }
+  PrefSpec p;
+  if (!PrefSpec::Parse(spec, p, why)) return false;
+  p.Apply();
   return true;
 }
 
-GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
+double GameSession::PinnedEpochMs() { return kPinnedEpochMs; }
+
+GameSession::GameSession(const SessionOptions& opt)
+    : pinClock_(opt.pinClock), clockStartMs_(opt.clockStartMs >= 0 ? opt.clockStartMs : kPinnedEpochMs) {
   eng::log::Level lvl = eng::log::Level::Info;
   if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
   eng::log::SetLevel(lvl);
@@ -146,7 +120,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   world_ = std::make_unique<eng::World>();
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
   eng::Resources::SetRoot(opt.resources);
   eng::Prefs::Global().Open(dataDir);
@@ -154,9 +128,12 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   eng::sdk::AppEvents::SetDataFolder(dataDir);
   for (auto& spec : opt.prefs) {
     std::string why;
+    // The command line checks these before a session starts; a caller that
+    // did not still never gets a half-applied setting.
     if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");
   }
   eng::Prefs::Global().Commit();
+  if (opt.onStoreReady) opt.onStoreReady();
   world_->AddEndOfFrameHook([] { eng::Prefs::Global().Commit(); });
 
   auto scene = eng::Resources::LoadPrefab(kFirstScene);
@@ -190,7 +167,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs + world_->unscaledTime() * 1000.0);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_ + world_->unscaledTime() * 1000.0);
   world_->Frame(dt);
   eng::Input::EndFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct SessionOptions {
   std::string tracePath;  // "" none, "-" stdout
   int screenW = 1080, screenH = 1920;
   bool pinClock = true;  // repeatable runs: the wall clock starts at a fixed time
+  double clockStartMs = -1;  // where a pinned clock starts (ms since 1970); -1: the fixed default
+  // Called once the saves are open and --pref applied, before the first scene loads.
+  std::function<void()> onStoreReady;
 };
 
 // One running game: the world with the first scene, saves, log and trace.
@@ -49,7 +53,9 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
-  // Applies "KEY=kind:value" to the store; false (and why) when malformed.
+  // The wall clock a pinned session starts at.
+  static double PinnedEpochMs();
+  // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.
   static bool ApplyPref(const std::string& spec, std::string& why);
 
  private:
@@ -62,6 +68,7 @@ class GameSession {
   bool folderInUse_ = false;
   bool prefsOpen_ = false;
   bool pinClock_ = true;
+  double clockStartMs_ = 0;
 };
 
 }  // namespace tovrin

@@ -118,11 +118,13 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   ToolWorld tw(opt, err);
   if (!tw.ok) return 2;
   LevelChecker checker;
-  int problems = 0, bad = 0;
-  for (int lv = opt.from; lv <= opt.to; ++lv) {
+  long long problems = 0, bad = 0;
+  // A 64-bit counter: the range may end at the largest level number.
+  for (long long n = opt.from; n <= opt.to; ++n) {
+    const int lv = static_cast<int>(n);
     LevelReport r = checker.Build(lv, true);
     for (auto& p : r.problems) out << "level " << lv << ": " << p.kind << ": " << p.text << "\n";
-    problems += static_cast<int>(r.problems.size());
+    problems += static_cast<long long>(r.problems.size());
     bad += r.problems.empty() ? 0 : 1;
   }
   out << "checked levels " << opt.from << " to " << opt.to << ": ";

@@ -60,6 +60,15 @@ bool ParseReal(std::string_view s, T& out) {
       return false;
   T v{};
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range && p == s.data() + s.size()) {
+    // Too small for T (1e-50 as a float) rounds towards zero, as a compiler
+    // would; too large stays refused.
+    long double wide = 0;
+    auto [wp, wec] = std::from_chars(s.data(), s.data() + s.size(), wide, std::chars_format::general);
+    if (wec != std::errc() || wp != s.data() + s.size() || !(std::fabs(wide) < 1.0L)) return false;
+    v = static_cast<T>(wide);
+    ec = std::errc();
+  }
   if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;

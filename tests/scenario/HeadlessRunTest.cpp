@@ -38,18 +38,16 @@ TEST(HeadlessRun, SameArgumentsSameTrace) {
   EXPECT_EQ(traces[0], traces[1]);
 }
 
-TEST(HeadlessRun, SavedValuesPersistAndBadPrefsAreReported) {
+TEST(HeadlessRun, SavedValuesPersistAndBadPrefsAreRefused) {
   auto work = TempDir("persist");
   fs::remove_all(work);
   auto data = (work / "data").string();
-  auto r = RunHeadless({"--frames", "2", "--data-dir", data, "--pref", "probe=int:41", "--pref", "bad=int:x",
-                        "--pref", "nokind=5"},
-                       work);
+  auto r = RunHeadless({"--frames", "2", "--data-dir", data, "--pref", "probe=int:41"}, work);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("--pref bad=int:x"), std::string::npos);
-  EXPECT_NE(r.output.find("--pref nokind=5"), std::string::npos);
-  auto again = RunHeadless({"--frames", "2", "--data-dir", data}, work);
-  ASSERT_EQ(again.exitCode, 0);
+  // A malformed setting stops the run before it starts, and nothing of it is saved.
+  auto bad = RunHeadless({"--frames", "2", "--data-dir", data, "--pref", "probe=int:7", "--pref", "bad=int:x"}, work);
+  EXPECT_EQ(bad.exitCode, 2) << bad.output;
+  EXPECT_NE(bad.output.find("--pref bad=int:x"), std::string::npos) << bad.output;
   eng::Prefs p;
   ASSERT_TRUE(p.Open(data));
   EXPECT_EQ(p.GetInt("probe", 0), 41);
@@ -57,15 +55,15 @@ TEST(HeadlessRun, SavedValuesPersistAndBadPrefsAreReported) {
   fs::remove_all(work);
 }
 
-TEST(HeadlessRun, BadInputScriptLinesAreReportedAndSkipped) {
+TEST(HeadlessRun, BadInputScriptLinesStopTheRunNamingTheFirst) {
   auto work = TempDir("badinput");
   fs::remove_all(work);
   auto r = RunHeadless({"--frames", "5", "--data-dir", (work / "data").string()}, work,
                        "# a comment\n0.1 jump 3 4\nx down 1 2\n0.2 down 1\n0.3 key h sideways\n0.4 down 5 5\n");
-  EXPECT_EQ(r.exitCode, 0);
-  for (const char* want : {"line 2", "line 3", "line 4", "line 5"})
-    EXPECT_NE(r.output.find(want), std::string::npos) << want;
-  EXPECT_EQ(r.output.find("line 6"), std::string::npos);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("input.txt:2: unknown action \"jump\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("(and 3 more bad lines)"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(work / "data")) << "the run started";
   fs::remove_all(work);
 }
 
