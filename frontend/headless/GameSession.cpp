@@ -55,6 +55,12 @@ std::string GameSession::DefaultDataDir() {
   return ".tovrin";
 }
 
+bool GameSession::HasXdgDataFolder() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  const char* h = std::getenv("HOME");
+  return (x && *x) || (h && *h);
+}
+
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   PrefSpec p;
   if (!PrefSpec::Parse(spec, p, why)) return false;
@@ -105,9 +111,10 @@ GameSession::GameSession(const SessionOptions& opt)
       j["t"] = std::round(t * 10000.0) / 10000.0;
       j["frame"] = world_ ? world_->frameCount() : 0;
       j["event"] = ev;
-      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump());
+      constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump(-1, ' ', false, kReplace));
       // Line by line: a run killed at any moment keeps every event it wrote.
-      *trace_ << j.dump() << "\n";
+      *trace_ << j.dump(-1, ' ', false, kReplace) << "\n";
       trace_->flush();
     });
     logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
@@ -122,7 +129,12 @@ GameSession::GameSession(const SessionOptions& opt)
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
-  eng::Resources::SetRoot(opt.resources);
+  // A missing or damaged store ends the session before anything is saved.
+  if (std::string why; !eng::Resources::Open(opt.resources, why)) {
+    eng::log::Error(why);
+    ok_ = false;
+    return;
+  }
   eng::Prefs::Global().Open(dataDir);
   prefsOpen_ = true;
   eng::sdk::AppEvents::SetDataFolder(dataDir);
