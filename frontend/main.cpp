@@ -75,7 +75,7 @@ void AddCommonOptions(CLI::App* app, CommonArgs& c) {
 struct PlayArgs {
   std::string screenshot, input, trace, record;
   int frames = -1;
-  bool fullscreen = false, stats = false;
+  bool fullscreen = false, stats = false, dev = false;
   std::vector<CLI::Option*> onTop;  // the same options on the bare command
 };
 
@@ -88,6 +88,7 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_option("--record", p.record, "write what the game received as an input script that replays the session"),
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
+      app->add_flag("--dev", p.dev, "development keys: H grows the stick, R shrinks it, G cuts a segment"),
   };
   if (top) p.onTop.assign(std::begin(o), std::end(o));
 }
@@ -151,6 +152,8 @@ int Main(int argc, char** argv) {
   run->add_option("--input", hopt.inputPath,
                   "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
   run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
+  bool runDev = false;
+  run->add_flag("--dev", runDev, "development keys: H grows the stick, R shrinks it, G cuts a segment");
   run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
 
   // level tools
@@ -208,6 +211,7 @@ int Main(int argc, char** argv) {
     std::string trace = hopt.session.tracePath;
     hopt.session = session;
     hopt.session.tracePath = trace;
+    hopt.session.devKeys = runDev;
     hopt.explicitScreen = !common.screen.empty();
     return tovrin::RunHeadless(hopt);
   }
@@ -223,6 +227,7 @@ int Main(int argc, char** argv) {
   tovrin::DesktopOptions dopt;
   dopt.session = session;
   dopt.session.tracePath = playArgs.trace;
+  dopt.session.devKeys = playArgs.dev;
   dopt.screenshot = playArgs.screenshot;
   dopt.frames = playArgs.frames;
   dopt.inputPath = playArgs.input;

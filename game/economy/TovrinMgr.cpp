@@ -82,6 +82,7 @@ void TovrinMgr::Upgrade(TovrinUpgrade type, bool isAD) {
     return;
   }
   AddLv(type, 1);
+  if (auto* sound = SoundMgr::Instance()) sound->PlaySound("upgrade");
   const std::string name = "P" + std::to_string(static_cast<int>(gameType)) + "_" + EnumName(type) + "_lv";
   Vesk::AppEventsMgr::Instance().Log_Event(name, Vesk::AppEventsMgr::Value{GetLv(type)}, std::string("upgrade"));
 }
