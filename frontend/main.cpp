@@ -81,7 +81,7 @@ void AddCommonOptions(CLI::App* app, CommonArgs& c) {
 
 // Options of a game in a window: `tovrin play` and a bare `tovrin`.
 struct PlayArgs {
-  std::string screenshot, input, trace;
+  std::string screenshot, input, trace, record;
   int frames = -1;
   bool fullscreen = false, stats = false;
   std::string gl, renderScale;  // --gl gl|es, --render-scale auto|S
@@ -94,6 +94,7 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_option("--frames", p.frames, "frames to run before the screenshot"),
       app->add_option("--input", p.input, "input script driving the run"),
       app->add_option("--trace", p.trace, "JSON lines of what happened; - for stdout"),
+      app->add_option("--record", p.record, "write what the game received as an input script that replays the session"),
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
       app->add_option("--gl", p.gl, "gl (OpenGL 3.3, the default) or es (OpenGL ES 3.0; falls back to gl with a warning)")
@@ -164,6 +165,7 @@ int Main(int argc, char** argv) {
   run->add_option("--input", hopt.inputPath,
                   "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
   run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
+  run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
 
   // level tools
   tovrin::LevelToolOptions lopt;
@@ -177,6 +179,14 @@ int Main(int argc, char** argv) {
   AddCommonOptions(check, common);
   check->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
   check->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
+
+  auto* prove = level->add_subcommand("prove", "a bot plays every level in the range through the pointer and reports");
+  AddCommonOptions(prove, common);
+  prove->add_option("--from", lopt.from, "first level")->capture_default_str()->check(LevelNumber());
+  prove->add_option("--to", lopt.to, "last level")->capture_default_str()->check(LevelNumber());
+  prove->add_flag("--json", lopt.json, "one JSON object a line");
+  prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
+      ->check(CLI::Range(0, 64));
 
   try {
     app.parse(argc, argv);
@@ -201,6 +211,9 @@ int Main(int argc, char** argv) {
   CheckPrefs(session);
   CheckInput(playing ? playArgs.input : hopt.inputPath);
   if (playing && !playArgs.renderScale.empty() && playArgs.renderScale != "auto") ParseRenderScale(playArgs.renderScale);
+  if (prove->parsed() && lopt.to < lopt.from)
+    throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                     std::to_string(lopt.to)};
   if (check->parsed() && lopt.to < lopt.from)
     throw UsageError{"level check: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -210,11 +223,16 @@ int Main(int argc, char** argv) {
     std::string trace = hopt.session.tracePath;
     hopt.session = session;
     hopt.session.tracePath = trace;
+    hopt.explicitScreen = !common.screen.empty();
     return tovrin::RunHeadless(hopt);
   }
   if (show->parsed() || check->parsed()) {
     lopt.session = session;
     return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
+  }
+  if (prove->parsed()) {
+    lopt.session = session;
+    return tovrin::LevelProve(lopt);
   }
 #ifdef TOVRIN_HAS_DESKTOP
   tovrin::DesktopOptions dopt;
@@ -226,6 +244,7 @@ int Main(int argc, char** argv) {
   dopt.fullscreen = playArgs.fullscreen;
   dopt.explicitScreen = !common.screen.empty();
   dopt.stats = playArgs.stats;
+  dopt.recordPath = playArgs.record;
   if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
   if (!playArgs.renderScale.empty())
     dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -31,7 +33,10 @@
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
+#include "frontend/headless/ContentVersion.h"
+#include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
+#include "frontend/headless/Replay.h"
 #include "game/kit/VeskManager.h"
 
 namespace tovrin {
@@ -81,6 +86,12 @@ bool ReadScript(const std::string& path, InputScript& out) {
 int RunDesktop(const DesktopOptions& opt) {
   const bool fixedRun = !opt.screenshot.empty() || opt.frames >= 0;
   const int frames = opt.frames >= 0 ? opt.frames : (opt.screenshot.empty() ? -1 : 120);
+
+  // A missing or damaged resource store ends the run before a window opens.
+  if (std::string why; !eng::Resources::Open(opt.session.resources, why)) {
+    std::cerr << "tovrin: " << why << "\n";
+    return 1;
+  }
 
   // Only a real display will do: left to itself SDL falls back to an
   // invisible off-screen driver. SDL_VIDEODRIVER still chooses any driver
@@ -169,11 +180,48 @@ int RunDesktop(const DesktopOptions& opt) {
   HookScope hooks;
 
   SessionOptions so = opt.session;
+  // Where the platform has no XDG folders (a phone), saves go where SDL says.
+  if (so.dataDir.empty() && !GameSession::HasXdgDataFolder()) {
+    if (char* pref = SDL_GetPrefPath("", "tovrin")) {
+      so.dataDir = pref;
+      SDL_free(pref);
+    }
+  }
   so.screenW = picW;
   so.screenH = picH;
   so.pinClock = fixedRun;  // scripted runs repeat; play keeps real dates
+  script.ScaleTo(picW, picH);
+  replay::Prepare(script, so);
+  // Frames on the game's own clock: live play, or a replay of live play.
+  const bool gameClock = !fixedRun || script.live();
+
+  InputRecorder recorder;
+  if (!opt.recordPath.empty()) {
+    // A recorded session's wall clock follows the game's clock from the
+    // moment it starts, so that the replay sees the same dates.
+    if (!so.pinClock) {
+      so.pinClock = true;
+      so.clockStartMs = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    }
+    InputRecorder::Start start;
+    start.screenW = picW;
+    start.screenH = picH;
+    start.clockMs = so.clockStartMs >= 0 ? so.clockStartMs : GameSession::PinnedEpochMs();
+    start.content = ContentVersion(so.resources);
+    start.adsManual = true;
+    start.live = gameClock;
+    if (!recorder.Open(opt.recordPath, start, why)) {
+      std::cerr << "tovrin: " << why << "\n";
+      return 2;
+    }
+    so.onStoreReady = [&recorder] { recorder.SavePrefs(); };
+  }
+
   GameSession session(so);
   if (!session.ok()) return 1;
+  replay::Begin(script, opt.inputPath, so.resources);
   eng::World& world = session.world();
   // Videos wait for the player's close button, as on a phone.
   auto ads = eng::sdk::AdMediation::GetSettings();
@@ -183,7 +231,12 @@ int RunDesktop(const DesktopOptions& opt) {
   PointerRouter router;
   FrameStats stats;
   std::set<std::string> heldKeys;
-  size_t nextEvent = 0;
+  InputPlayer player(std::move(script));
+  player.onFocus = [&world, &recorder](bool in) {
+    recorder.Focus(in);
+    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
+  };
+  adOverlay.onClose = [&recorder] { recorder.AdClosed(); };
   bool focused = true;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
@@ -200,6 +253,7 @@ int RunDesktop(const DesktopOptions& opt) {
   auto setFocus = [&](bool f) {
     if (f == focused) return;
     focused = f;
+    recorder.Focus(f);
     if (!f) {
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
@@ -208,7 +262,11 @@ int RunDesktop(const DesktopOptions& opt) {
     if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(f);
   };
 
+  auto clockAt = [&](int n) { return gameClock ? world.unscaledTime() : n / 60.0; };
   while (running) {
+    // The script runs on the game's unscaled clock, as in headless runs.
+    const double scriptTime = clockAt(frame);
+    recorder.SetTime(scriptTime);
     // Events. Scripted runs only listen for the window being closed.
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -291,28 +349,36 @@ int RunDesktop(const DesktopOptions& opt) {
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
       target.Resize(window.pixelWidth(), window.pixelHeight(), samples, scale.value());
       eng::Input::SetScreenSize(target.width(), target.height());
+      recorder.Resized(target.width(), target.height());
     }
 
     double now = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     float realDt = static_cast<float>(now - last);
     last = now;
-    float dt = fixedRun ? kFixedStep : std::clamp(realDt, 0.0f, kLongestStep);
+    // A replay of live play keeps its recorded frame lengths while it lasts.
+    const bool replaying = player.script().live() && (player.script().end < 0 || scriptTime < player.script().end - 1e-9);
+    float dt = replaying ? player.FrameLengthAt(scriptTime)
+                         : fixedRun ? kFixedStep : std::clamp(realDt, 1e-4f, kLongestStep);
+    recorder.FrameLength(dt);
 
-    // The script runs on the game's unscaled clock, as in headless runs.
-    double scriptTime = fixedRun ? frame * static_cast<double>(kFixedStep) : world.unscaledTime();
-    while (nextEvent < script.events.size() && script.events[nextEvent].at <= scriptTime + 1e-9) {
-      const InputEvent& e = script.events[nextEvent++];
+    player.ApplyUntil(scriptTime, [&](const InputEvent& e) {
       switch (e.kind) {
         case InputEvent::Kind::Down: router.Press({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Move: router.Move({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Up: router.Release({e.x, e.y}, topOverlay()); break;
-        case InputEvent::Kind::KeyDown: eng::Input::SetKey(e.key, true); break;
-        case InputEvent::Kind::KeyUp: eng::Input::SetKey(e.key, false); break;
+        case InputEvent::Kind::Resize: break;  // the window keeps its own size
+        case InputEvent::Kind::AdClose:
+          if (adOverlay.visible()) recorder.AdClosed();
+          player.ApplyToGame(e);
+          break;
+        default: player.ApplyToGame(e); break;
       }
-    }
+    });
 
     router.BeforeFrame(topOverlay());
     if (!(fixedRun && frames == 0)) session.Frame(dt);
+    // What the router lets go of after the frame reaches the game before the next one.
+    recorder.SetTime(clockAt(frame + 1));
     router.AfterFrame();
     audio.Update(world.GetSystem<eng::AudioSystem>());
     float overlayDt = fixedRun ? kFixedStep : realDt;
@@ -368,6 +434,8 @@ int RunDesktop(const DesktopOptions& opt) {
       if (spent < kFixedStep) SDL_Delay(static_cast<Uint32>((kFixedStep - spent) * 1000.0));
     }
   }
+  recorder.SetTime(clockAt(frame));
+  recorder.Finish();
   if (opt.stats) {
     char sceneLine[160];
     std::snprintf(sceneLine, sizeof sceneLine, "; scene %dx%d (scale %.2f%s), %d sample%s; last frame %d meshes, %ld triangles",

@@ -26,6 +26,12 @@ std::string GameSession::DefaultDataDir() {
   return ".tovrin";
 }
 
+bool GameSession::HasXdgDataFolder() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  const char* h = std::getenv("HOME");
+  return (x && *x) || (h && *h);
+}
+
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   PrefSpec p;
   if (!PrefSpec::Parse(spec, p, why)) return false;
@@ -33,7 +39,10 @@ bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   return true;
 }
 
-GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
+double GameSession::PinnedEpochMs() { return kPinnedEpochMs; }
+
+GameSession::GameSession(const SessionOptions& opt)
+    : pinClock_(opt.pinClock), clockStartMs_(opt.clockStartMs >= 0 ? opt.clockStartMs : kPinnedEpochMs) {
   eng::log::Level lvl = eng::log::Level::Info;
   if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
   eng::log::SetLevel(lvl);
@@ -54,8 +63,9 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
       j["t"] = std::round(t * 10000.0) / 10000.0;
       j["frame"] = world_ ? world_->frameCount() : 0;
       j["event"] = ev;
-      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump());
-      *trace_ << j.dump() << "\n";
+      constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+      for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump(-1, ' ', false, kReplace));
+      *trace_ << j.dump(-1, ' ', false, kReplace) << "\n";
     });
     logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
       if (l == eng::log::Level::Info) return;
@@ -66,9 +76,14 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
   world_ = std::make_unique<eng::World>();
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
-  eng::Resources::SetRoot(opt.resources);
+  // A missing or damaged store ends the session before anything is saved.
+  if (std::string why; !eng::Resources::Open(opt.resources, why)) {
+    eng::log::Error(why);
+    ok_ = false;
+    return;
+  }
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
   eng::sdk::AppEvents::SetDataFolder(dataDir);
@@ -79,6 +94,7 @@ GameSession::GameSession(const SessionOptions& opt) : pinClock_(opt.pinClock) {
     if (!ApplyPref(spec, why)) eng::log::Error("--pref " + spec + ": " + why + "; ignored");
   }
   eng::Prefs::Global().Commit();
+  if (opt.onStoreReady) opt.onStoreReady();
   world_->AddEndOfFrameHook([] { eng::Prefs::Global().Commit(); });
 
   auto scene = eng::Resources::LoadPrefab(kFirstScene);
@@ -106,7 +122,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
-  if (pinClock_) TimeMgr::SetFixedClockMillis(kPinnedEpochMs + world_->unscaledTime() * 1000.0);
+  if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_ + world_->unscaledTime() * 1000.0);
   world_->Frame(dt);
   eng::Input::EndFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct SessionOptions {
   std::string tracePath;  // "" none, "-" stdout
   int screenW = 1080, screenH = 1920;
   bool pinClock = true;  // repeatable runs: the wall clock starts at a fixed time
+  double clockStartMs = -1;  // where a pinned clock starts (ms since 1970); -1: the fixed default
+  // Called once the saves are open and --pref applied, before the first scene loads.
+  std::function<void()> onStoreReady;
 };
 
 // One running game: the world with the first scene, saves, log and trace.
@@ -30,6 +34,10 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
+  // XDG_DATA_HOME or HOME is set: DefaultDataDir is a real per-user folder.
+  static bool HasXdgDataFolder();
+  // The wall clock a pinned session starts at.
+  static double PinnedEpochMs();
   // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.
   static bool ApplyPref(const std::string& spec, std::string& why);
 
@@ -40,6 +48,7 @@ class GameSession {
   int traceSink_ = 0, logSink_ = 0;
   bool ok_ = true;
   bool pinClock_ = true;
+  double clockStartMs_ = 0;
 };
 
 }  // namespace tovrin

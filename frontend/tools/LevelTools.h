@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 
 #include "frontend/headless/GameSession.h"
 
@@ -11,6 +12,8 @@ struct LevelToolOptions {
   bool json = false;
   int from = 1;
   int to = 50;
+  std::string pngDir;  // level prove: maps of the lost levels go here
+  int jobs = 0;        // level prove: worker processes; 0 = one per core, at most 8
 };
 
 // `tovrin level show N [--json]`: the level's pieces and items as the game builds them.
@@ -19,7 +22,13 @@ int LevelShow(const LevelToolOptions& opt, std::ostream& out, std::ostream& err)
 // and lists its problems; 1 when there is any, 2 for bad arguments.
 int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err);
 
+// `tovrin level prove [--from A] [--to B] [--json] [--png-dir DIR]`: a bot
+// plays every level of the range through the battle screen's pointer; one
+// line per level and a summary. 1 when a hand-made level (1-11) is lost.
+int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err);
+
 int LevelShow(const LevelToolOptions& opt);
 int LevelCheck(const LevelToolOptions& opt);
+int LevelProve(const LevelToolOptions& opt);
 
 }  // namespace tovrin

@@ -179,8 +179,16 @@ void RandomLevelCtrl::AddItemList(float startDis) {
   float over = totalItemLength - roadTotalLength;
   int n = static_cast<int>(std::nearbyint(over / line));  // halves to even
   // Rounding down would leave the last group hanging past the end of the
-  // road, its parts piled up on the road's last point: one more piece.
-  if (roadTotalLength + n * line < totalItemLength) ++n;
+  // road, its parts piled up on the road's last point: one more piece. What
+  // counts is where that group ends; the walk's distance also holds the gap
+  // after it and the steps it made over rail pieces, which need no road.
+  float itemsEnd = 0;
+  if (!itemList.empty()) {
+    const ItemData& last = itemList.back();
+    auto data = GetItemData(last.name);
+    itemsEnd = last.distance + (data ? data->length : 0.0f);
+  }
+  if (roadTotalLength + n * line < itemsEnd) ++n;
   for (int i = 0; i < n; ++i) AddLine(true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 
@@ -140,4 +142,53 @@ TEST(Generator, CoolDownAndNames) {
   EXPECT_EQ(r.GetRoadLength("Road_nope"), 0);
   EXPECT_FALSE(r.GetItemData("ItemGroup_999").has_value());
   EXPECT_NEAR(r.GetItemData("ItemGroup_001")->length, 38, 1e-4);
+}
+
+// The exact lists of a few levels pin the order and ranges of the draws: a
+// change in how the walks draw shows here first. Pieces as listed (the start
+// piece is not part of them), items as name@distance.
+TEST(Generator, GoldenListsOfSomeLevels) {
+  struct Golden {
+    int lv;
+    const char* pieces;
+    const char* items;
+  };
+  const Golden golden[] = {
+      {12,
+       "Road_1_line Road_1_line Road_6_left Road_7_Right Road_21_track Road_6_left Road_1_line Road_1_line Road_1_line Road_1_line Road_1_line Road_24_trackDown",
+       "ItemGroup_016@20 ItemGroup_011@75 ItemGroup_027@117 ItemGroup_018@216 ItemGroup_020@268 ItemGroup_002@298 ItemGroup_026@336 ItemGroup_028@356 ItemGroup_028@376"},
+      {13,
+       "Road_1_line Road_1_line Road_16_trackLeft Road_8_track Road_1_line Road_2_left Road_5_right Road_1_line Road_1_line Road_1_line Road_1_line Road_1_line Road_1_line Road_1_line",
+       "ItemGroup_024@20 ItemGroup_028@176 ItemGroup_012@196 ItemGroup_002@226 ItemGroup_009@264 ItemGroup_014@300 ItemGroup_007@334 ItemGroup_008@364 ItemGroup_003@394 ItemGroup_023@432 ItemGroup_017@464"},
+      {100,
+       "Road_1_line Road_1_line Road_5_right Road_6_left Road_1_line Road_1_line Road_11_track_updown Road_14_track Road_12_track_updown",
+       "ItemGroup_004@20 ItemGroup_014@69 ItemGroup_008@115 ItemGroup_003@152 ItemGroup_001@192"},
+      {1000,
+       "Road_1_line Road_1_line Road_1_line Road_21_track Road_5_right Road_1_line Road_1_line Road_14_track Road_6_left Road_1_line Road_1_line",
+       "ItemGroup_019@20 ItemGroup_026@70 ItemGroup_026@160 ItemGroup_017@180 ItemGroup_007@218 ItemGroup_011@248 ItemGroup_015@358 ItemGroup_023@392 ItemGroup_004@424"},
+  };
+  Gen g;
+  for (const Golden& want : golden) {
+    SCOPED_TRACE("level " + std::to_string(want.lv));
+    g.gen->RandomLevel(GameType::Tovrin, want.lv);
+    std::string pieces, items;
+    for (auto& n : g.gen->roadList) pieces += (pieces.empty() ? "" : " ") + n;
+    for (auto& it : g.gen->itemList) items += (items.empty() ? "" : " ") + fmt::format("{}@{}", it.name, it.distance);
+    EXPECT_EQ(pieces, want.pieces);
+    EXPECT_EQ(items, want.items);
+  }
+}
+
+// The walk's distance runs on past the last group (its gap, and steps of 10
+// over a rail piece that no group fits before): only a group that really
+// hangs past the end gets a straight piece more.
+TEST(Generator, AStraightPieceIsAppendedOnlyUnderAGroupPastTheEnd) {
+  Gen g;
+  TovrinRandom& r = *g.gen;
+  r.RandomLevel(GameType::Tovrin, 12);
+  // Its last group ends at 396, the walked road at 458.4 (ending in a rail piece).
+  const ItemData& last = r.itemList.back();
+  EXPECT_EQ(last.distance + r.GetItemData(last.name)->length, 396);
+  EXPECT_EQ(r.roadList.size(), 12u);
+  EXPECT_EQ(r.roadList.back(), "Road_24_trackDown");
 }
