@@ -755,7 +755,7 @@ void PhysicsSystem::Step(float dt) {
     if (!live()) continue;
     std::vector<Ref<Behaviour>> receivers;
     for (auto& comp : r.target->components())
-      if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) receivers.emplace_back(beh);
+      if (auto* beh = ComponentCast<Behaviour>(comp.get())) receivers.emplace_back(beh);
     for (auto& ref : receivers) {
       if (!live()) break;
       Behaviour* beh = ref.get();
