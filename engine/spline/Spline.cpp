@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -196,10 +197,21 @@ void Spline::BuildTable() const {
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
   built_ = true;
+  stale_ = false;
+  ++tableSerial_;
+}
+
+bool Spline::TableCurrent() const {
+  if (!built_ || stale_) return false;
+  if (table_.space != Space::Local) return true;
+  // The table is a function of the points and this metric alone: the same
+  // bits give the same table.
+  glm::mat3 g = Metric(ToWorld(Space::Local));
+  return std::memcmp(&g, &table_.metric, sizeof(g)) == 0;
 }
 
 void Spline::Rebuild() {
-  BuildTable();
+  if (!TableCurrent()) BuildTable();
   ++version_;
   if (owner_)
     for (auto* m : owner_->GetComponents<SplineMesh>()) m->Rebuild();
@@ -212,7 +224,10 @@ const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
   // measured again (moving or turning it changes nothing).
   if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0) {
     glm::mat3 g = Metric(toWorld);
-    if (!NearlyEqual(g, table_.metric)) Measure(table_, g);
+    if (!NearlyEqual(g, table_.metric)) {
+      Measure(table_, g);
+      ++tableSerial_;
+    }
   }
   return table_;
 }
@@ -417,6 +432,7 @@ void Spline::SetClosed(bool c) {
 }
 
 void Spline::Changed() {
+  stale_ = true;
   if (autoUpdate_) Rebuild();
 }
 
@@ -465,6 +481,7 @@ void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
     }
   }
   built_ = false;
+  stale_ = true;
 }
 
 }  // namespace eng
