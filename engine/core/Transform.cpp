@@ -16,8 +16,12 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+  if (worldKnown_ && !ChangedSince(worldStamp_)) return world_;
   Mat4 m = localMatrix();
   for (Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  world_ = m;
+  worldStamp_ = changes_;
+  worldKnown_ = true;
   return m;
 }
 

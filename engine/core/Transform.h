@@ -100,6 +100,10 @@ class Transform {
 
   static inline uint64_t changes_ = 0;
   uint64_t version_ = 0;
+  // localToWorldMatrix() as last composed, good while nothing up the chain changed.
+  mutable Mat4 world_{1.0f};
+  mutable uint64_t worldStamp_ = 0;
+  mutable bool worldKnown_ = false;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
