@@ -1,6 +1,7 @@
 #include "engine/assets/Prefab.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
@@ -16,9 +17,41 @@ std::vector<std::string>& LoadingStack() {
   return s;
 }
 
+// A JSON pointer step: "~" and "/" escaped as RFC 6901 has it.
+std::string Step(const std::string& at, const std::string& key) {
+  std::string k;
+  for (char c : key) {
+    if (c == '~') k += "~0";
+    else if (c == '/') k += "~1";
+    else k += c;
+  }
+  return at + "/" + k;
+}
+std::string Step(const std::string& at, size_t index) { return at + "/" + std::to_string(index); }
+
+// What a wrong value was, short enough for one log line.
+std::string Shown(const json& v) {
+  std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+bool InRange(const Vec3& v) {
+  auto ok = [](float x) { return std::isfinite(x) && std::fabs(x) <= Prefab::kMaxCoordinate; };
+  return ok(v.x) && ok(v.y) && ok(v.z);
+}
+
 struct Expand {
   std::string path;
   std::string error;
+
+  // "template P, at /children/2/name: expected a text, got 5; ignored"
+  void Skipped(const std::string& at, const char* expected, const json& got, const char* what, bool severe) const {
+    std::string line = "template " + path + ", at " + (at.empty() ? std::string("/") : at) + ": expected " + expected +
+                       ", got " + Shown(got) + "; " + what;
+    if (severe) log::Error(line);
+    else log::Warning(line);
+  }
 
   json* FindChild(json& node, const std::string& childPath) {
     json* cur = &node;
@@ -29,9 +62,9 @@ struct Expand {
       start = slash == std::string::npos ? childPath.size() : slash + 1;
       if (part.empty()) continue;
       json* next = nullptr;
-      if (cur->contains("children"))
-        for (auto& c : (*cur)["children"])
-          if (c.value("name", std::string()) == part) {
+      if (auto it = cur->find("children"); it != cur->end() && it->is_array())
+        for (auto& c : *it)
+          if (auto n = c.find("name"); n != c.end() && n->is_string() && n->get_ref<const std::string&>() == part) {
             next = &c;
             break;
           }
@@ -41,17 +74,16 @@ struct Expand {
     return cur;
   }
 
-  // Applies the keys of `over` on top of `base` (both expanded nodes).
+  // Applies the keys of `over` on top of `base` (both checked and expanded).
   void Merge(json& base, const json& over) {
     for (auto& [k, v] : over.items()) {
       if (k == "prefab" || k == "set") continue;
       if (k == "components") {
         if (!base.contains("components")) base["components"] = json::array();
         for (auto& c : v) {
-          std::string type = c.value("type", std::string());
+          const std::string& type = c["type"].get_ref<const std::string&>();
           auto& list = base["components"];
-          auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const json& b) { return b.value("type", std::string()) == type; });
+          auto it = std::find_if(list.begin(), list.end(), [&](const json& b) { return b["type"] == type; });
           if (it == list.end()) list.push_back(c);
           else
             for (auto& [fk, fv] : c.items()) (*it)[fk] = fv;
@@ -63,36 +95,99 @@ struct Expand {
         base[k] = v;
       }
     }
-    if (over.contains("set")) {
-      for (auto& [childPath, edits] : over["set"].items()) {
+    if (auto set = over.find("set"); set != over.end()) {
+      for (auto& [childPath, edits] : set->items()) {
         json* target = FindChild(base, childPath);
         if (!target) {
           log::Warning("template " + path + ": \"set\" names no node \"" + childPath + "\"");
           continue;
         }
-        if (edits.is_object()) Merge(*target, edits);
+        Merge(*target, edits);
       }
     }
   }
 
-  bool Node(json& node, int depth) {
-    if (!node.is_object()) return Fail("a node is not an object");
-    if (depth > 64) return Fail("nodes nest too deep");
-    if (node.contains("components")) {
-      if (!node["components"].is_array()) return Fail("\"components\" is not a list");
-      for (auto& c : node["components"])
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-          return Fail("a component has no \"type\"");
+  // Checks the kind of every key the loader reads; what is wrong is named
+  // and dropped (a key keeps its default, a component, child or edit is
+  // skipped). Only a template that cannot be read at all fails.
+  bool Node(json& node, int depth, const std::string& at, bool expandPrefab) {
+    if (depth > Prefab::kMaxDepth) return Fail("nodes nest deeper than " + std::to_string(Prefab::kMaxDepth) + " at " + at);
+    auto dropKey = [&](const char* key, const char* expected) {
+      Skipped(Step(at, key), expected, node[key], "ignored", false);
+      node.erase(key);
+    };
+    if (auto it = node.find("name"); it != node.end() && !it->is_string()) dropKey("name", "a text");
+    if (auto it = node.find("tag"); it != node.end() && !it->is_string()) dropKey("tag", "a text");
+    if (auto it = node.find("layer"); it != node.end() && !it->is_string() && !it->is_number_integer())
+      dropKey("layer", "a layer name or number");
+    if (auto it = node.find("active"); it != node.end() && !it->is_boolean()) dropKey("active", "true or false");
+    for (const char* key : {"position", "euler", "scale"}) {
+      Vec3 v;
+      if (auto it = node.find(key); it != node.end() && (!fields::ToVec3(*it, v) || !InRange(v)))
+        dropKey(key, "[x, y, z] within 100000 units");
     }
-    if (node.contains("children")) {
-      if (!node["children"].is_array()) return Fail("\"children\" is not a list");
-      for (auto& c : node["children"])
-        if (!Node(c, depth + 1)) return false;
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) {
+        Skipped(Step(at, "components"), "a list", *it, "components skipped", true);
+        node.erase("components");
+      } else {
+        json kept = json::array();
+        for (size_t i = 0; i < it->size(); ++i) {
+          json& c = (*it)[i];
+          auto type = c.is_object() ? c.find("type") : c.end();
+          if (!c.is_object() || type == c.end() || !type->is_string())
+            Skipped(Step(Step(at, "components"), i), "a component {\"type\": ClassName, ...}", c, "component skipped", true);
+          else
+            kept.push_back(std::move(c));
+        }
+        *it = std::move(kept);
+      }
     }
-    if (node.contains("set") && !node["set"].is_object()) return Fail("\"set\" is not an object");
-    if (node.contains("prefab")) {
-      if (!node["prefab"].is_string()) return Fail("\"prefab\" is not a path");
-      std::string nested = node["prefab"];
+    if (auto it = node.find("children"); it != node.end()) {
+      if (!it->is_array()) {
+        Skipped(Step(at, "children"), "a list of nodes", *it, "children skipped", true);
+        node.erase("children");
+      } else {
+        json kept = json::array();
+        for (size_t i = 0; i < it->size(); ++i) {
+          json& c = (*it)[i];
+          std::string cat = Step(Step(at, "children"), i);
+          if (!c.is_object()) {
+            Skipped(cat, "a node (an object)", c, "child skipped", true);
+            continue;
+          }
+          if (!Node(c, depth + 1, cat, true)) return false;
+          kept.push_back(std::move(c));
+        }
+        *it = std::move(kept);
+      }
+    }
+    if (auto it = node.find("set"); it != node.end()) {
+      if (!it->is_object()) {
+        Skipped(Step(at, "set"), "an object of {\"child/path\": {edits}}", *it, "edits skipped", true);
+        node.erase("set");
+      } else {
+        json kept = json::object();
+        for (auto& [k, edit] : it->items()) {
+          std::string eat = Step(Step(at, "set"), k);
+          if (!edit.is_object()) {
+            Skipped(eat, "an object of node keys", edit, "edit skipped", true);
+            continue;
+          }
+          if (!Node(edit, depth + 1, eat, false)) return false;
+          kept[k] = std::move(edit);
+        }
+        *it = std::move(kept);
+      }
+    }
+    if (!expandPrefab) return true;
+    if (auto it = node.find("prefab"); it != node.end()) {
+      if (!it->is_string()) {
+        Skipped(Step(at, "prefab"), "a template path", *it, "ignored", true);
+        node.erase("prefab");
+        return true;
+      }
+      std::string nested = *it;
       auto p = Resources::LoadPrefab(nested);
       if (!p) {
         log::Error("template " + path + ": nested template " + nested + " is missing or malformed");
@@ -112,6 +207,27 @@ struct Expand {
   }
 };
 
+// The deepest nesting of arrays and objects in JSON text, without parsing it
+// (so that a hostile file never reaches a recursive step).
+size_t Nesting(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 void ApplyPlacement(GameObject& go, const json& n, const std::string& src) {
   Vec3 v;
   if (n.contains("position") && fields::ToVec3(n["position"], v)) go.transform().SetLocalPosition(v);
@@ -129,7 +245,9 @@ void ApplyPlacement(GameObject& go, const json& n, const std::string& src) {
 
 GameObject* Build(const json& n, Transform* parent, GameObject* root, const std::string& src,
                   std::vector<std::unique_ptr<LoadContext>>& ctxs, bool isRoot) {
-  GameObject* go = World::Get().CreateObject(n.value("name", std::string("GameObject")), parent);
+  auto name = n.find("name");
+  GameObject* go = World::Get().CreateObject(
+      name != n.end() && name->is_string() ? name->get<std::string>() : std::string("GameObject"), parent);
   if (isRoot) {
     go->SetActive(false);  // no lifecycle until the whole copy is built
     root = go;
@@ -139,7 +257,7 @@ GameObject* Build(const json& n, Transform* parent, GameObject* root, const std:
   ApplyPlacement(*go, n, src);
   if (n.contains("components"))
     for (auto& c : n["components"]) {
-      std::string type = c["type"];
+      const std::string type = c["type"].get<std::string>();
       auto comp = ComponentRegistry::Create(type);
       if (!comp) {
         log::Error("template " + src + ": unknown component type " + type + " on " + go->name());
@@ -151,6 +269,8 @@ GameObject* Build(const json& n, Transform* parent, GameObject* root, const std:
         raw->Load(c, *ctxs.back());
       } catch (const std::exception& e) {
         log::Error("template " + src + ": bad fields for " + type + " on " + go->name() + ": " + e.what());
+      } catch (...) {
+        log::Error("template " + src + ": bad fields for " + type + " on " + go->name());
       }
     }
   if (n.contains("children"))
@@ -158,6 +278,24 @@ GameObject* Build(const json& n, Transform* parent, GameObject* root, const std:
   return go;
 }
 }  // namespace
+
+std::optional<json> Prefab::ParseText(std::string_view text, const std::string& path) {
+  if (text.size() > kMaxBytes) {
+    log::Error("template " + path + " is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+               std::to_string(kMaxBytes));
+    return std::nullopt;
+  }
+  if (Nesting(text) > kMaxNesting) {
+    log::Error("malformed template " + path + ": arrays and objects nest deeper than " + std::to_string(kMaxNesting));
+    return std::nullopt;
+  }
+  try {
+    return json::parse(text);
+  } catch (const std::exception& e) {
+    log::Error("malformed template " + path + ": " + e.what());
+    return std::nullopt;
+  }
+}
 
 std::shared_ptr<Prefab> Prefab::FromJson(const json& j, const std::string& path) {
   auto& stack = LoadingStack();
@@ -167,8 +305,19 @@ std::shared_ptr<Prefab> Prefab::FromJson(const json& j, const std::string& path)
   }
   stack.push_back(path);
   Expand ex{path, {}};
-  json root = j;
-  bool ok = ex.Node(root, 0);
+  bool ok = false;
+  json root;
+  if (!j.is_object()) {
+    ex.error = "the root is not an object";
+  } else {
+    try {
+      root = j;
+      ok = ex.Node(root, 0, "", true);
+    } catch (const std::exception& e) {
+      ex.error = e.what();
+      ok = false;
+    }
+  }
   stack.pop_back();
   if (!ok) {
     log::Error("malformed template " + path + ": " + ex.error);
@@ -206,7 +355,7 @@ std::shared_ptr<Prefab> Prefab::Part(const std::string& nodePath) const {
     const json* next = nullptr;
     if (auto it = node->find("children"); it != node->end() && it->is_array())
       for (auto& c : *it)
-        if (c.is_object() && c.value("name", std::string()) == part) {
+        if (auto n = c.find("name"); n != c.end() && n->is_string() && n->get_ref<const std::string&>() == part) {
           next = &c;
           break;
         }

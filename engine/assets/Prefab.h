@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +25,16 @@ namespace eng {
 // nodes inside the nested template.
 class Prefab {
  public:
+  // Limits well above any real content; past them a template is refused
+  // (bytes, JSON nesting) or the node is refused (depth, coordinates).
+  static constexpr size_t kMaxBytes = 4u << 20;
+  static constexpr size_t kMaxNesting = 256;
+  static constexpr int kMaxDepth = 64;             // nodes inside nodes, nested templates included
+  static constexpr float kMaxCoordinate = 100000;  // |x|, |y|, |z| of placements and curve points
+
+  // JSON text of a template, checked against the limits; nullopt with one
+  // error line naming the file otherwise.
+  static std::optional<nlohmann::json> ParseText(std::string_view text, const std::string& path);
   // Parses and expands; nullptr with one error line when the text is bad.
   static std::shared_ptr<Prefab> FromJson(const nlohmann::json& j, const std::string& path);
   const nlohmann::json& root() const { return root_; }

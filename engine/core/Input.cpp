@@ -14,6 +14,11 @@ State& S() {
   static State s;
   return s;
 }
+Input::Watcher& W() {
+  static Input::Watcher w;
+  return w;
+}
+const std::string kNoKey;
 }  // namespace
 
 bool Input::GetPointerDown() { return S().down; }
@@ -25,20 +30,28 @@ bool Input::GetKeyDown(const std::string& n) { return S().keysDown.count(n) > 0;
 int Input::ScreenWidth() { return S().w; }
 int Input::ScreenHeight() { return S().h; }
 
+void Input::SetWatcher(Watcher w) { W() = std::move(w); }
+
 void Input::PointerPress(Vec2 p) {
+  if (W()) W()(Change::Press, p, kNoKey);
   auto& s = S();
   s.pos = p;
   if (!s.held) s.down = true;
   s.held = true;
 }
-void Input::PointerMove(Vec2 p) { S().pos = p; }
+void Input::PointerMove(Vec2 p) {
+  if (W()) W()(Change::Move, p, kNoKey);
+  S().pos = p;
+}
 void Input::PointerRelease(Vec2 p) {
+  if (W()) W()(Change::Release, p, kNoKey);
   auto& s = S();
   s.pos = p;
   if (s.held) s.up = true;
   s.held = false;
 }
 void Input::SetKey(const std::string& n, bool held) {
+  if (W()) W()(held ? Change::KeyDown : Change::KeyUp, S().pos, n);
   auto& s = S();
   if (held) {
     if (!s.keys.count(n)) s.keysDown.insert(n);

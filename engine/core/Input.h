@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -27,6 +28,12 @@ class Input {
   static void SetScreenSize(int w, int h);
   static void EndFrame();
   static void Reset();
+
+  // Sees every pointer and key change the game is fed, in order, as it is
+  // fed (replay recording). One watcher; an empty function removes it.
+  enum class Change { Press, Move, Release, KeyDown, KeyUp };
+  using Watcher = std::function<void(Change, Vec2, const std::string& key)>;
+  static void SetWatcher(Watcher w);
 };
 
 }  // namespace eng

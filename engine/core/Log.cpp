@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "engine/core/Utf8.h"
+
 namespace eng::log {
 namespace {
 struct State {
@@ -32,7 +34,7 @@ std::shared_ptr<spdlog::logger>& Logger() {
 void Write(Level level, std::string_view text) {
   auto& s = S();
   if (level < s.level) return;
-  std::string line(text);
+  std::string line = Utf8::IsValid(text) ? std::string(text) : Utf8::Valid(text);
   if (s.console) {
     auto& lg = Logger();
     switch (level) {
@@ -43,7 +45,13 @@ void Write(Level level, std::string_view text) {
   }
   // Copy: a sink may remove itself.
   auto sinks = s.sinks;
-  for (auto& [id, sink] : sinks) sink(level, line);
+  for (auto& [id, sink] : sinks) {
+    try {
+      sink(level, line);
+    } catch (...) {
+      // A sink that fails (a full disk, a closed pipe) must not take its caller down.
+    }
+  }
 }
 
 void Info(std::string_view t) { Write(Level::Info, t); }

@@ -7,6 +7,8 @@ namespace eng {
 
 // What happened in a run, as events for tests, tools and designers. The front
 // end decides where they go (a JSON-lines file) and stamps "t" and "frame".
+// Sinks get the event with every text valid UTF-8 (invalid bytes replaced);
+// an exception from a sink is dropped.
 class Trace {
  public:
   using Sink = std::function<void(const std::string& event, const nlohmann::json& fields)>;

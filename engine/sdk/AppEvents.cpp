@@ -47,7 +47,7 @@ void AppendLine(const nlohmann::json& line) {
   std::error_code ec;
   std::filesystem::create_directories(s.folder, ec);
   std::ofstream out(std::filesystem::path(s.folder) / AppEvents::kFileName, std::ios::app);
-  if (out) out << line.dump() << "\n";
+  if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!out && s.failedFolder != s.folder) {
     s.failedFolder = s.folder;
     log::Error(std::string("app events: cannot write ") + AppEvents::kFileName + " in " + s.folder);

@@ -498,9 +498,21 @@ void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
       ctx.Warn("spline \"points\" should be a list");
     } else {
       std::vector<SplinePoint> pts;
+      auto inRange = [](const Vec3& v) {
+        auto ok = [](float x) { return std::isfinite(x) && std::fabs(x) <= Prefab::kMaxCoordinate; };
+        return ok(v.x) && ok(v.y) && ok(v.z);
+      };
+      if (it->size() > kMaxLoadedPoints)
+        ctx.Warn("a spline has " + std::to_string(it->size()) + " points, more than the limit of " +
+                 std::to_string(kMaxLoadedPoints) + "; the rest are dropped");
       for (const auto& e : *it) {
+        if (pts.size() >= kMaxLoadedPoints) break;
         Vec3 v;
         if (fields::ToVec3(e, v)) {
+          if (!inRange(v)) {
+            ctx.Warn("a spline point lies outside the limit of 100000 units: " + e.dump());
+            continue;
+          }
           pts.emplace_back(v);
           continue;
         }
@@ -511,6 +523,10 @@ void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
         SplinePoint p(v);
         fields::Read(e, "tangent", p.tangent, &ctx);
         fields::Read(e, "tangent2", p.tangent2, &ctx);
+        if (!inRange(p.position) || !inRange(p.tangent) || !inRange(p.tangent2)) {
+          ctx.Warn("a spline point lies outside the limit of 100000 units: " + e.dump());
+          continue;
+        }
         if (fields::Read(e, "normal", v, &ctx)) p.normal = glm::length(v) > 1e-6f ? glm::normalize(v) : Vec3(0, 1, 0);
         fields::Read(e, "size", p.size, &ctx);
         fields::Read(e, "color", p.color, &ctx);

@@ -31,6 +31,9 @@ class Spline : public Component {
   enum class Space { World, Local };
   enum class Type { CatmullRom, Linear, Bezier };
 
+  // Curves read from templates keep at most this many points.
+  static constexpr size_t kMaxLoadedPoints = 4096;
+
   Space space() const { return space_; }
   // Keeps the points where they are in the world, re-expressed in the new space.
   void SetSpace(Space s);

@@ -45,12 +45,17 @@ void AdOverlay::Press(eng::Vec2 p) { pressedClose_ = close_.Contains(p); }
 void AdOverlay::Release(eng::Vec2 p) {
   bool hit = pressedClose_ && close_.Contains(p);
   pressedClose_ = false;
-  if (hit) AdMediation::Close();
+  if (hit) Close();
+}
+
+void AdOverlay::Close() {
+  if (onClose) onClose();
+  AdMediation::Close();
 }
 
 bool AdOverlay::Key(const std::string& name) {
   if (name != "escape") return false;
-  AdMediation::Close();
+  Close();
   return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "frontend/desktop/Overlay.h"
 
 namespace tovrin {
@@ -13,8 +15,11 @@ class AdOverlay : public Overlay {
   void Press(eng::Vec2 p) override;
   void Release(eng::Vec2 p) override;
   bool Key(const std::string& name) override;
+  // Told each time the player closes the video (replays record it).
+  std::function<void()> onClose;
 
  private:
+  void Close();
   eng::Rect close_;
   bool pressedClose_ = false;
 };

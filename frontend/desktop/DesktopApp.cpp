@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
@@ -29,7 +32,11 @@
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
+#include "frontend/desktop/WorldLabels.h"
+#include "frontend/headless/ContentVersion.h"
+#include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
+#include "frontend/headless/Replay.h"
 #include "game/kit/VeskManager.h"
 
 namespace tovrin {
@@ -77,6 +84,12 @@ bool ReadScript(const std::string& path, InputScript& out) {
 int RunDesktop(const DesktopOptions& opt) {
   const bool fixedRun = !opt.screenshot.empty() || opt.frames >= 0;
   const int frames = opt.frames >= 0 ? opt.frames : (opt.screenshot.empty() ? -1 : 120);
+
+  // A missing or damaged resource store ends the run before a window opens.
+  if (std::string why; !eng::Resources::Open(opt.session.resources, why)) {
+    std::cerr << "tovrin: " << why << "\n";
+    return 1;
+  }
 
   // Only a real display will do: left to itself SDL falls back to an
   // invisible off-screen driver. SDL_VIDEODRIVER still chooses any driver
@@ -126,7 +139,8 @@ int RunDesktop(const DesktopOptions& opt) {
   SceneRenderer scene;
   UiRenderer ui;
   RenderTarget target;
-  if (!scene.Init(why) || !ui.Init(why)) {
+  WorldLabels labels;
+  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
   }
@@ -150,11 +164,48 @@ int RunDesktop(const DesktopOptions& opt) {
   HookScope hooks;
 
   SessionOptions so = opt.session;
+  // Where the platform has no XDG folders (a phone), saves go where SDL says.
+  if (so.dataDir.empty() && !GameSession::HasXdgDataFolder()) {
+    if (char* pref = SDL_GetPrefPath("", "tovrin")) {
+      so.dataDir = pref;
+      SDL_free(pref);
+    }
+  }
   so.screenW = picW;
   so.screenH = picH;
   so.pinClock = fixedRun;  // scripted runs repeat; play keeps real dates
+  script.ScaleTo(picW, picH);
+  replay::Prepare(script, so);
+  // Frames on the game's own clock: live play, or a replay of live play.
+  const bool gameClock = !fixedRun || script.live();
+
+  InputRecorder recorder;
+  if (!opt.recordPath.empty()) {
+    // A recorded session's wall clock follows the game's clock from the
+    // moment it starts, so that the replay sees the same dates.
+    if (!so.pinClock) {
+      so.pinClock = true;
+      so.clockStartMs = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    }
+    InputRecorder::Start start;
+    start.screenW = picW;
+    start.screenH = picH;
+    start.clockMs = so.clockStartMs >= 0 ? so.clockStartMs : GameSession::PinnedEpochMs();
+    start.content = ContentVersion(so.resources);
+    start.adsManual = true;
+    start.live = gameClock;
+    if (!recorder.Open(opt.recordPath, start, why)) {
+      std::cerr << "tovrin: " << why << "\n";
+      return 2;
+    }
+    so.onStoreReady = [&recorder] { recorder.SavePrefs(); };
+  }
+
   GameSession session(so);
   if (!session.ok()) return 1;
+  replay::Begin(script, opt.inputPath, so.resources);
   eng::World& world = session.world();
   // Videos wait for the player's close button, as on a phone.
   auto ads = eng::sdk::AdMediation::GetSettings();
@@ -164,7 +215,12 @@ int RunDesktop(const DesktopOptions& opt) {
   PointerRouter router;
   FrameStats stats;
   std::set<std::string> heldKeys;
-  size_t nextEvent = 0;
+  InputPlayer player(std::move(script));
+  player.onFocus = [&world, &recorder](bool in) {
+    recorder.Focus(in);
+    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
+  };
+  adOverlay.onClose = [&recorder] { recorder.AdClosed(); };
   bool focused = true;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
@@ -181,7 +237,10 @@ int RunDesktop(const DesktopOptions& opt) {
   auto setFocus = [&](bool f) {
     if (f == focused) return;
     focused = f;
+    recorder.Focus(f);
     if (!f) {
+      // Saves first: a phone may end the app at any time once it loses focus.
+      GameSession::FlushSaves();
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
       heldKeys.clear();
@@ -189,13 +248,25 @@ int RunDesktop(const DesktopOptions& opt) {
     if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(f);
   };
 
+  auto clockAt = [&](int n) { return gameClock ? world.unscaledTime() : n / 60.0; };
   while (running) {
+    // The script runs on the game's unscaled clock, as in headless runs.
+    const double scriptTime = clockAt(frame);
+    recorder.SetTime(scriptTime);
     // Events. Scripted runs only listen for the window being closed.
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+          GameSession::FlushSaves();
+          running = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+          GameSession::FlushSaves();
+          break;
         case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) GameSession::FlushSaves();
           if (fixedRun) break;
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
@@ -264,6 +335,10 @@ int RunDesktop(const DesktopOptions& opt) {
         default: break;
       }
     }
+    if (GameSession::QuitSignal() != 0) {
+      GameSession::FlushSaves();
+      running = false;
+    }
     if (!running) break;
     if (fixedRun && frame >= std::max(frames, 1)) break;
 
@@ -272,28 +347,36 @@ int RunDesktop(const DesktopOptions& opt) {
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
       target.Resize(window.pixelWidth(), window.pixelHeight(), kSamples);
       eng::Input::SetScreenSize(target.width(), target.height());
+      recorder.Resized(target.width(), target.height());
     }
 
     double now = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     float realDt = static_cast<float>(now - last);
     last = now;
-    float dt = fixedRun ? kFixedStep : std::clamp(realDt, 0.0f, kLongestStep);
+    // A replay of live play keeps its recorded frame lengths while it lasts.
+    const bool replaying = player.script().live() && (player.script().end < 0 || scriptTime < player.script().end - 1e-9);
+    float dt = replaying ? player.FrameLengthAt(scriptTime)
+                         : fixedRun ? kFixedStep : std::clamp(realDt, 1e-4f, kLongestStep);
+    recorder.FrameLength(dt);
 
-    // The script runs on the game's unscaled clock, as in headless runs.
-    double scriptTime = fixedRun ? frame * static_cast<double>(kFixedStep) : world.unscaledTime();
-    while (nextEvent < script.events.size() && script.events[nextEvent].at <= scriptTime + 1e-9) {
-      const InputEvent& e = script.events[nextEvent++];
+    player.ApplyUntil(scriptTime, [&](const InputEvent& e) {
       switch (e.kind) {
         case InputEvent::Kind::Down: router.Press({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Move: router.Move({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Up: router.Release({e.x, e.y}, topOverlay()); break;
-        case InputEvent::Kind::KeyDown: eng::Input::SetKey(e.key, true); break;
-        case InputEvent::Kind::KeyUp: eng::Input::SetKey(e.key, false); break;
+        case InputEvent::Kind::Resize: break;  // the window keeps its own size
+        case InputEvent::Kind::AdClose:
+          if (adOverlay.visible()) recorder.AdClosed();
+          player.ApplyToGame(e);
+          break;
+        default: player.ApplyToGame(e); break;
       }
-    }
+    });
 
     router.BeforeFrame(topOverlay());
     if (!(fixedRun && frames == 0)) session.Frame(dt);
+    // What the router lets go of after the frame reaches the game before the next one.
+    recorder.SetTime(clockAt(frame + 1));
     router.AfterFrame();
     audio.Update(world.GetSystem<eng::AudioSystem>());
     float overlayDt = fixedRun ? kFixedStep : realDt;
@@ -311,6 +394,19 @@ int RunDesktop(const DesktopOptions& opt) {
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     target.Bind();
     scene.Render(world, target.width(), target.height());
+    {
+      WorldLabels::View lv;
+      const WorldPass::View& sv = scene.view();
+      lv.viewProj = sv.viewProj;
+      lv.eye = sv.eye;
+      lv.fogColor = sv.horizon;
+      lv.fog = sv.fog;
+      if (eng::Camera* cam = eng::Camera::main()) {
+        lv.camRight = cam->transform().rotation() * eng::Vec3(1, 0, 0);
+        lv.camUp = cam->transform().rotation() * eng::Vec3(0, 1, 0);
+      }
+      labels.Draw(world, lv, ui.text(), overlayDt);
+    }
     // Meshes in a canvas go over its own UI and under any canvas sorting above it.
     for (const auto& layer : eng::UIDraw::CollectLayers(world)) {
       ui.Draw(layer.items, target.width(), target.height());
@@ -343,6 +439,8 @@ int RunDesktop(const DesktopOptions& opt) {
       if (spent < kFixedStep) SDL_Delay(static_cast<Uint32>((kFixedStep - spent) * 1000.0));
     }
   }
+  recorder.SetTime(clockAt(frame));
+  recorder.Finish();
   if (opt.stats) std::cout << stats.Report(target.width(), target.height()) << "\n" << audio.Report() << std::endl;
   return 0;
 }

@@ -10,6 +10,7 @@ struct DesktopOptions {
   std::string screenshot;   // write the last frame here as a PNG, then exit
   int frames = -1;          // fixed-step run of this many frames of 1/60 s (-1: play until closed)
   std::string inputPath;    // scripted pointer and keys
+  std::string recordPath;   // write what the game received as a replayable input script
   bool fullscreen = false;
   bool explicitScreen = false;  // --screen was given
   bool stats = false;       // print the renderer's median frame time and the peak memory at exit

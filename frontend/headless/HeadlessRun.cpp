@@ -1,9 +1,15 @@
 #include "frontend/headless/HeadlessRun.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "engine/core/Log.h"
+#include "engine/sdk/AdMediation.h"
+#include "frontend/headless/ContentVersion.h"
+#include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
+#include "frontend/headless/Replay.h"
+#include "game/kit/VeskManager.h"
 
 namespace tovrin {
 
@@ -16,17 +22,70 @@ int RunHeadless(const HeadlessOptions& opt) {
       return 2;
     }
   }
+
+  SessionOptions so = opt.session;
+  // A script that says which screen it was made for runs on that screen
+  // unless --screen asks for another (its coordinates are then scaled).
+  if (!opt.explicitScreen && script.screenW > 0) so.screenW = script.screenW, so.screenH = script.screenH;
+  script.ScaleTo(so.screenW, so.screenH);
+  replay::Prepare(script, so);
+  const bool live = script.live();
+
+  // A recording ends where its end line says unless told otherwise.
+  const bool toEnd = opt.frames < 0 && opt.seconds < 0 && script.end >= 0;
   int frames = opt.frames >= 0 ? opt.frames : opt.seconds >= 0 ? static_cast<int>(std::lround(opt.seconds * 60.0)) : 600;
 
-  GameSession session(opt.session);
-  if (!session.ok()) return 1;
-  InputPlayer player(std::move(script));
-  const float dt = 1.0f / 60.0f;
-  for (int i = 0; i < frames; ++i) {
-    player.ApplyUntil(static_cast<double>(i) / 60.0);
-    session.Frame(dt);
+  InputRecorder recorder;
+  if (!opt.recordPath.empty()) {
+    InputRecorder::Start start;
+    start.screenW = so.screenW;
+    start.screenH = so.screenH;
+    start.clockMs = so.clockStartMs >= 0 ? so.clockStartMs : GameSession::PinnedEpochMs();
+    start.content = ContentVersion(so.resources);
+    start.adsManual = script.adsManual;
+    start.live = live;
+    std::string why;
+    if (!recorder.Open(opt.recordPath, start, why)) {
+      std::cerr << "tovrin: " << why << "\n";
+      return 2;
+    }
+    so.onStoreReady = [&recorder] { recorder.SavePrefs(); };
   }
-  return 0;
+
+  int signal = 0;
+  {
+  GameSession session(so);
+  if (!session.ok()) return 1;
+  replay::Begin(script, opt.inputPath, so.resources);
+  eng::World& world = session.world();
+  InputPlayer player(std::move(script));
+  player.onFocus = [&world, &recorder](bool in) {
+    if (!in) GameSession::FlushSaves();  // saves first, as on a phone losing focus
+    recorder.Focus(in);
+    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
+  };
+  auto clock = [&](int i) { return live ? world.unscaledTime() : static_cast<double>(i) / 60.0; };
+  for (int i = 0; toEnd ? clock(i) < player.script().end - 1e-9 : i < frames; ++i) {
+    if ((signal = GameSession::QuitSignal()) != 0) {
+      GameSession::FlushSaves();
+      break;
+    }
+    double t = clock(i);
+    recorder.SetTime(t);
+    player.ApplyUntil(t, [&](const InputEvent& e) {
+      if (e.kind == InputEvent::Kind::AdClose && eng::sdk::AdMediation::IsShowingVideo()) recorder.AdClosed();
+      if (e.kind == InputEvent::Kind::Resize) recorder.Resized(static_cast<int>(e.x), static_cast<int>(e.y));
+      player.ApplyToGame(e);
+    });
+    float dt = player.FrameLengthAt(t);
+    recorder.FrameLength(dt);
+    session.Frame(dt);
+    recorder.SetTime(clock(i + 1));
+  }
+  recorder.Finish();
+  }
+  // Stopped by SIGINT or SIGTERM after the saves were flushed: say so the usual way.
+  return signal ? 128 + signal : 0;
 }
 
 }  // namespace tovrin

@@ -10,10 +10,12 @@ struct HeadlessOptions {
   int frames = -1;
   double seconds = -1;
   std::string inputPath;
+  std::string recordPath;       // write what the run received as a replayable input script
+  bool explicitScreen = false;  // --screen was given (else a script's "screen" line sets it)
 };
 
 // Runs the game without a window at exactly 60 frames a second of unscaled
-// time; returns the process exit code.
+// time (or at a recording's frame lengths); returns the process exit code.
 int RunHeadless(const HeadlessOptions& opt);
 
 }  // namespace tovrin

@@ -48,8 +48,9 @@ bool RoadLoad::SaveRoad() {
   std::vector<ItemData> items;
   for (auto& info : itemInfoList)
     if (eng::GameObject* go = info.prefab.get()) items.emplace_back(go->name(), info.progress);
-  bool ok = mgr.SaveLevel("Tovrin", name, levelList);
-  ok = mgr.SaveItem("Tovrin", name, items) && ok;
+  // Both files or neither: a refused item list never leaves a new piece file
+  // beside an old item file.
+  bool ok = mgr.SaveLevelFiles("Tovrin", name, levelList, items);
   mgr.SetSaveFolder("");
   return ok;
 }

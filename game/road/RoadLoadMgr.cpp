@@ -7,6 +7,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "game/data/TableText.h"
 
 namespace tovrin {
 namespace {
@@ -37,23 +38,22 @@ std::string RoadLoadMgr::ItemPath(const std::string& _path, const std::string& _
   return _path.empty() ? "Item/" + _name : "Item/" + _path + "/" + _name;
 }
 
+// A file saved on another system ends its lines in CR LF: one CR at the end
+// of a line is part of the line break, not of the last name or number.
+std::string& DropCr(std::string& line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 std::vector<std::string> RoadLoadMgr::ParseLevel(const std::string& text) {
   std::vector<std::string> out;
   for (auto& line : SplitAll(text, '\n'))
-    for (auto& token : SplitAll(line, ' ')) out.push_back(token);
+    for (auto& token : SplitAll(DropCr(line), ' ')) out.push_back(token);
   return out;
 }
 
 bool RoadLoadMgr::ParseFloat(const std::string& token, float& out) {
-  if (token.empty()) return false;
-  const char* b = token.data();
-  const char* e = b + token.size();
-  if (*b == '+') ++b;  // the general float text may carry a sign
-  float v = 0;
-  auto [ptr, ec] = std::from_chars(b, e, v, std::chars_format::general);
-  if (ec != std::errc() || ptr != e || !std::isfinite(v)) return false;
-  out = v;
-  return true;
+  return tabletext::ParseFloat(token, out);
 }
 
 std::vector<ItemData> RoadLoadMgr::ParseItem(const std::string& text, const std::string& source) {
@@ -61,7 +61,7 @@ std::vector<ItemData> RoadLoadMgr::ParseItem(const std::string& text, const std:
   int lineNo = 0;
   for (auto& line : SplitAll(text, '\n')) {
     ++lineNo;
-    auto tokens = SplitAll(line, ' ');
+    auto tokens = SplitAll(DropCr(line), ' ');
     if (tokens.size() < 2) continue;
     float d = 0;
     if (!ParseFloat(tokens[1], d)) {
@@ -98,18 +98,49 @@ std::string RoadLoadMgr::FormatItem(const std::vector<ItemData>& list) {
   return s;
 }
 
+void RoadLoadMgr::SetDraft(const std::string& _path, const std::string& _name, std::vector<std::string> pieces,
+                          std::vector<ItemData> items) {
+  m_drafts[LevelPath(_path, _name)] = Draft{std::move(pieces), std::move(items)};
+}
+
+std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
+  auto text = eng::Resources::LoadText(path);
+  if (!text) return std::nullopt;
+  if (text->size() > kMaxFileBytes) {
+    eng::log::Error("level file " + path + " is " + std::to_string(text->size()) + " bytes, more than the limit of " +
+                    std::to_string(kMaxFileBytes));
+    return std::nullopt;
+  }
+  return text;
+}
+
 std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::string& _path,
                                                                   const std::string& _name) {
-  auto text = eng::Resources::LoadText(LevelPath(_path, _name));
+  if (auto d = m_drafts.find(LevelPath(_path, _name)); d != m_drafts.end()) return d->second.pieces;
+  std::string path = LevelPath(_path, _name);
+  auto text = ReadLimited(path);
   if (!text) return std::nullopt;
-  return ParseLevel(*text);
+  auto list = ParseLevel(*text);
+  if (list.size() > kMaxPieces) {
+    eng::log::Error("level file " + path + " lists " + std::to_string(list.size()) +
+                    " pieces, more than the limit of " + std::to_string(kMaxPieces));
+    return std::nullopt;
+  }
+  return list;
 }
 
 std::optional<std::vector<ItemData>> RoadLoadMgr::TryLoadItem(const std::string& _path, const std::string& name) {
+  if (auto d = m_drafts.find(LevelPath(_path, name)); d != m_drafts.end()) return d->second.items;
   std::string path = ItemPath(_path, name);
-  auto text = eng::Resources::LoadText(path);
+  auto text = ReadLimited(path);
   if (!text) return std::nullopt;
-  return ParseItem(*text, path);
+  auto list = ParseItem(*text, path);
+  if (list.size() > kMaxItems) {
+    eng::log::Error("item file " + path + " lists " + std::to_string(list.size()) + " items, more than the limit of " +
+                    std::to_string(kMaxItems));
+    return std::nullopt;
+  }
+  return list;
 }
 
 std::vector<std::string> RoadLoadMgr::LoadLevel(const std::string& _path, const std::string& _name, char) {
@@ -137,41 +168,125 @@ bool RoadLoadMgr::IsSafeName(const std::string& name) {
   return true;
 }
 
-bool RoadLoadMgr::SaveLevel(const std::string& _path, const std::string& _name, const std::vector<std::string>& list) {
+std::string RoadLoadMgr::CheckLevel(const std::string& _name, const std::vector<std::string>& list) {
+  if (list.size() > kMaxPieces)
+    return "cannot save level " + _name + ": " + std::to_string(list.size()) + " pieces, more than the limit of " +
+           std::to_string(kMaxPieces);
   for (auto& n : list)
-    if (BreaksFormat(n)) {
-      eng::log::Error("cannot save level " + _name + ": piece name \"" + n + "\" holds a space or a line break");
-      return false;
-    }
+    if (BreaksFormat(n)) return "cannot save level " + _name + ": piece name \"" + n + "\" holds a space or a line break";
+  return "";
+}
+
+std::string RoadLoadMgr::CheckItem(const std::string& name, const std::vector<ItemData>& list) {
+  if (list.size() > kMaxItems)
+    return "cannot save items of " + name + ": " + std::to_string(list.size()) + " items, more than the limit of " +
+           std::to_string(kMaxItems);
+  for (auto& it : list) {
+    if (it.name.empty() || BreaksFormat(it.name))
+      return "cannot save items of " + name + ": item name \"" + it.name + "\" is empty or holds a space or a line break";
+    if (!std::isfinite(it.distance)) return "cannot save items of " + name + ": " + it.name + " has no finite distance";
+  }
+  return "";
+}
+
+namespace {
+// Writes info to a temporary file beside `file`; its name, or "" (and an error).
+std::string WriteBeside(const std::string& file, const std::string& info) {
+  std::string temp = file + ".saving";
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    eng::log::Error("cannot write " + temp);
+    return "";
+  }
+  out << info;
+  out.close();
+  if (out.fail()) {
+    eng::log::Error("writing " + temp + " failed");
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return "";
+  }
+  return temp;
+}
+
+bool MoveOver(const std::string& temp, const std::string& file) {
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    eng::log::Error("cannot replace " + file + ": " + ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool RoadLoadMgr::SaveLevel(const std::string& _path, const std::string& _name, const std::vector<std::string>& list) {
+  if (std::string why = CheckLevel(_name, list); !why.empty()) {
+    eng::log::Error(why);
+    return false;
+  }
   return SaveUnder("Level", _path, _name, FormatLevel(list));
 }
 
 bool RoadLoadMgr::SaveItem(const std::string& _path, const std::string& name, const std::vector<ItemData>& list) {
-  for (auto& it : list) {
-    if (it.name.empty() || BreaksFormat(it.name)) {
-      eng::log::Error("cannot save items of " + name + ": item name \"" + it.name +
-                      "\" is empty or holds a space or a line break");
-      return false;
-    }
-    if (!std::isfinite(it.distance)) {
-      eng::log::Error("cannot save items of " + name + ": " + it.name + " has no finite distance");
-      return false;
-    }
+  if (std::string why = CheckItem(name, list); !why.empty()) {
+    eng::log::Error(why);
+    return false;
   }
   return SaveUnder("Item", _path, name, FormatItem(list));
 }
 
-bool RoadLoadMgr::SaveUnder(const std::string& kind, const std::string& _path, const std::string& _name,
-                            const std::string& info) {
+bool RoadLoadMgr::SaveLevelFiles(const std::string& _path, const std::string& _name,
+                                 const std::vector<std::string>& pieces, const std::vector<ItemData>& items) {
+  for (const std::string& why : {CheckLevel(_name, pieces), CheckItem(_name, items)})
+    if (!why.empty()) {
+      eng::log::Error(why + "; neither file was changed");
+      return false;
+    }
+  std::string levelFolder = SaveFolderOf("Level", _path, _name);
+  std::string itemFolder = levelFolder.empty() ? "" : SaveFolderOf("Item", _path, _name);
+  if (levelFolder.empty() || itemFolder.empty()) return false;
+  std::string levelFile = levelFolder + "/" + _name + ".txt", itemFile = itemFolder + "/" + _name + ".txt";
+  std::string levelTemp = WriteBeside(levelFile, FormatLevel(pieces));
+  if (levelTemp.empty()) return false;
+  std::string itemTemp = WriteBeside(itemFile, FormatItem(items));
+  std::error_code ec;
+  if (itemTemp.empty()) {
+    std::filesystem::remove(levelTemp, ec);
+    return false;
+  }
+  // Both are written in full; only the two renames remain.
+  if (!MoveOver(levelTemp, levelFile)) {
+    std::filesystem::remove(itemTemp, ec);
+    return false;
+  }
+  return MoveOver(itemTemp, itemFile);
+}
+
+std::string RoadLoadMgr::SaveFolderOf(const std::string& kind, const std::string& _path,
+                                      const std::string& _name) const {
   if (m_saveFolder.empty()) {
     eng::log::Error("cannot save " + kind + "/" + _path + "/" + _name + ": no save folder is set");
-    return false;
+    return "";
   }
   if (!IsSafeName(_name) || (!_path.empty() && !IsSafeName(_path))) {
     eng::log::Error("cannot save " + kind + " file \"" + _path + "/" + _name + "\": not a plain file name");
-    return false;
+    return "";
   }
   std::string folder = m_saveFolder + "/" + kind + (_path.empty() ? "" : "/" + _path);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    eng::log::Error("cannot save " + _name + ".txt: folder " + folder + " does not exist");
+    return "";
+  }
+  return folder;
+}
+
+bool RoadLoadMgr::SaveUnder(const std::string& kind, const std::string& _path, const std::string& _name,
+                            const std::string& info) {
+  std::string folder = SaveFolderOf(kind, _path, _name);
+  if (folder.empty()) return false;
   CheckFilder(folder);
   return Createfile(info, folder, _name);
 }
@@ -182,20 +297,10 @@ bool RoadLoadMgr::Createfile(const std::string& info, const std::string& path, c
     eng::log::Error("cannot save " + name + ".txt: folder " + path + " does not exist");
     return false;
   }
+  // Written beside and renamed over: a failed save leaves the old file whole.
   std::string file = path + "/" + name + ".txt";
-  m_sw = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
-  if (!*m_sw) {
-    eng::log::Error("cannot write " + file);
-    m_sw.reset();
-    return false;
-  }
-  *m_sw << info;
-  m_sw->close();
-  if (m_sw->fail()) {
-    eng::log::Error("writing " + file + " failed");
-    return false;
-  }
-  return true;
+  std::string temp = WriteBeside(file, info);
+  return !temp.empty() && MoveOver(temp, file);
 }
 
 std::unique_ptr<std::ifstream> RoadLoadMgr::LoadFile(const std::string& path, const std::string& name) {

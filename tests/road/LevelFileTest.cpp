@@ -11,7 +11,7 @@ using roadtest::Clean;
 using roadtest::TempDir;
 using Strings = std::vector<std::string>;
 
-TEST(LevelFile, PieceFilesSplitAtEveryBreakAndSpaceWithoutTrimming) {
+TEST(LevelFile, PieceFilesSplitAtEveryBreakAndSpaceTrimmingOnlyALineEndCr) {
   struct Case {
     const char* text;
     Strings names;
@@ -22,7 +22,10 @@ TEST(LevelFile, PieceFilesSplitAtEveryBreakAndSpaceWithoutTrimming) {
        {"Road_1_line", "Road_2_left", "Road_8_track", "Road_1_line"}},
       {"", {""}},                                          // an empty road reads as one empty name
       {"a  b", {"a", "", "b"}},                            // two spaces give an empty name between
-      {"a\r\nb", {"a\r", "b"}},                            // a carriage return stays on its token
+      {"a\r\nb", {"a", "b"}},                             // CR LF line ends read as LF
+      {"a b\r\nc\r\n", {"a", "b", "c", ""}},             // the last piece of a CR LF file keeps its name
+      {"a\r\r\nb", {"a\r", "b"}},                          // only one CR belongs to the line break
+      {"a\rb", {"a\rb"}},                                // a lone CR inside a line is kept
       {"a ", {"a", ""}},
   };
   for (auto& c : cases) EXPECT_EQ(RoadLoadMgr::ParseLevel(c.text), c.names) << c.text;
@@ -32,17 +35,75 @@ TEST(LevelFile, ItemLinesNeedTwoTokensAndUnreadableDistancesReadAsZero) {
   eng::log::Capture cap;
   auto items = RoadLoadMgr::ParseItem(
       "ItemGroup_003 20\nItemGroup_011 47.5\nlonely\n\nItemGroup_005 12.5 extra\nItemGroup_006 ten\n"
-      "ItemGroup_007 20\r\nItemGroup_008 -3.25\nItemGroup_009 1e3\nItemGroup_010 nan",
+      "ItemGroup_007 20\r\nItemGroup_008 -3.25\nItemGroup_009 1e3\nItemGroup_010 nan\nItemGroup_013 \xFF" "12",
       "Item/Tovrin/Level_7");
   std::vector<ItemData> want = {{"ItemGroup_003", 20},   {"ItemGroup_011", 47.5f}, {"ItemGroup_005", 12.5f},
-                                {"ItemGroup_006", 0},    {"ItemGroup_007", 0},     {"ItemGroup_008", -3.25f},
-                                {"ItemGroup_009", 1000}, {"ItemGroup_010", 0}};
+                                {"ItemGroup_006", 0},    {"ItemGroup_007", 20},    {"ItemGroup_008", -3.25f},
+                                {"ItemGroup_009", 1000}, {"ItemGroup_010", 0},     {"ItemGroup_013", 0}};
   EXPECT_EQ(items, want);
   // Each unreadable distance names its file and line, so a designer can find it.
   EXPECT_TRUE(cap.Contains(eng::log::Level::Warning, "Item/Tovrin/Level_7 line 6: distance \"ten\""));
-  EXPECT_TRUE(cap.Contains(eng::log::Level::Warning, "line 7"));
   EXPECT_TRUE(cap.Contains(eng::log::Level::Warning, "line 10"));
+  // A byte that is not UTF-8 reaches the log replaced, never as it was.
+  EXPECT_TRUE(cap.Contains(eng::log::Level::Warning, "line 11: distance \"\xEF\xBF\xBD" "12\""));
   EXPECT_EQ(cap.Count(eng::log::Level::Warning), 3);
+}
+
+TEST(LevelFile, CrLfFilesReadAsTheirLfTwins) {
+  // A level as an editor on another system saves it: every distance and the
+  // last piece's name come through.
+  EXPECT_EQ(RoadLoadMgr::ParseLevel("Road_1_line Road_6_left\r\nRoad_21_track\r\n"),
+            RoadLoadMgr::ParseLevel("Road_1_line Road_6_left\nRoad_21_track\n"));
+  std::vector<ItemData> want = {{"ItemGroup_003", 20}, {"ItemGroup_011", 47.5f}};
+  EXPECT_EQ(RoadLoadMgr::ParseItem("ItemGroup_003 20\r\nItemGroup_011 47.5\r\n"), want);
+}
+
+TEST(LevelFile, FilesPastALimitReadAsMissingNamingFileAndLimit) {
+  Clean env;
+  TempDir dir("limits");
+  std::string pieces, items, big(RoadLoadMgr::kMaxFileBytes + 1, 'x');
+  for (size_t i = 0; i <= RoadLoadMgr::kMaxPieces; ++i) pieces += (i ? " " : "") + std::string("Road_1_line");
+  for (size_t i = 0; i <= RoadLoadMgr::kMaxItems; ++i) items += "ItemGroup_003 " + std::to_string(i) + "\n";
+  dir.Put("Level/Tovrin/Level_1.txt", pieces);
+  dir.Put("Item/Tovrin/Level_1.txt", items);
+  dir.Put("Level/Tovrin/Level_2.txt", big);
+  eng::Resources::SetRoot(dir.str());
+  auto& mgr = RoadLoadMgr::Instance();
+  eng::log::Capture cap;
+  EXPECT_FALSE(mgr.TryLoadLevel("Tovrin", "Level_1"));
+  EXPECT_TRUE(cap.Has(eng::log::Level::Error, "level file Level/Tovrin/Level_1 lists 1001 pieces, more than the limit of 1000"));
+  EXPECT_FALSE(mgr.TryLoadItem("Tovrin", "Level_1"));
+  EXPECT_TRUE(cap.Has(eng::log::Level::Error, "item file Item/Tovrin/Level_1 lists 2001 items, more than the limit of 2000"));
+  EXPECT_TRUE(mgr.LoadLevel("Tovrin", "Level_2").empty());
+  EXPECT_TRUE(cap.Has(eng::log::Level::Error, "level file Level/Tovrin/Level_2 is 262145 bytes, more than the limit of 262144"));
+}
+
+TEST(LevelFile, SavingBothFilesIsAllOrNothing) {
+  Clean env;
+  TempDir dir("atomic");
+  std::filesystem::create_directories(dir.root / "Level/Tovrin");
+  std::filesystem::create_directories(dir.root / "Item/Tovrin");
+  dir.Put("Level/Tovrin/Level_7.txt", "Road_1_line");
+  dir.Put("Item/Tovrin/Level_7.txt", "ItemGroup_003 20");
+  auto& mgr = RoadLoadMgr::Instance();
+  mgr.SetSaveFolder(dir.str());
+  eng::log::Capture cap;
+  // The items are refused, so the good piece list is not written either.
+  EXPECT_FALSE(mgr.SaveLevelFiles("Tovrin", "Level_7", {"Road_2_left"}, {{"Item Group", 3}}));
+  EXPECT_TRUE(cap.Contains(eng::log::Level::Error, "neither file was changed"));
+  EXPECT_EQ(dir.Read("Level/Tovrin/Level_7.txt"), "Road_1_line");
+  EXPECT_EQ(dir.Read("Item/Tovrin/Level_7.txt"), "ItemGroup_003 20");
+  // A piece file that cannot be replaced (a folder holds its name) leaves the item file alone.
+  std::filesystem::create_directories(dir.root / "Level/Tovrin/Level_8.txt/inside");
+  dir.Put("Item/Tovrin/Level_8.txt", "ItemGroup_003 20");
+  EXPECT_FALSE(mgr.SaveLevelFiles("Tovrin", "Level_8", {"Road_2_left"}, {{"ItemGroup_011", 5}}));
+  EXPECT_EQ(dir.Read("Item/Tovrin/Level_8.txt"), "ItemGroup_003 20");
+  // A good save replaces both and leaves nothing beside them.
+  ASSERT_TRUE(mgr.SaveLevelFiles("Tovrin", "Level_7", {"Road_2_left"}, {{"ItemGroup_011", 5}}));
+  EXPECT_EQ(dir.Read("Level/Tovrin/Level_7.txt"), "Road_2_left");
+  EXPECT_EQ(dir.Read("Item/Tovrin/Level_7.txt"), "ItemGroup_011 5");
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir.root))
+    EXPECT_EQ(e.path().extension(), e.is_directory() ? e.path().extension() : ".txt") << e.path();
 }
 
 TEST(LevelFile, FloatTextIsTheShortGeneralForm) {

@@ -98,13 +98,16 @@ TEST(Prefab, BadContentGivesOneClearLineAndNoCrash) {
       {"Prefab/Broken", false, "malformed template Prefab/Broken"},
       {"Prefab/Missing", false, ""},
       {"Prefab/Loop", true, "includes itself"},
-      {"Prefab/Shape", false, "\"children\" is not a list"},
+      // Skipped with its JSON path; the rest of the template still loads.
+      {"Prefab/Shape", true, "template Prefab/Shape, at /children: expected a list of nodes, got {\"a\":1}"},
   };
   for (auto& c : cases) {
     log::Capture cap;
     auto p = Resources::LoadPrefab(c.path);
     EXPECT_EQ(static_cast<bool>(p), c.loads) << c.path;
-    if (*c.text) EXPECT_TRUE(cap.Contains(log::Level::Error, c.text)) << c.path;
+    if (*c.text) {
+      EXPECT_TRUE(cap.Contains(log::Level::Error, c.text)) << c.path;
+    }
   }
   log::Capture cap;
   auto u = Resources::LoadPrefab("Prefab/Unknown");
@@ -113,6 +116,69 @@ TEST(Prefab, BadContentGivesOneClearLineAndNoCrash) {
   EXPECT_TRUE(cap.Contains(log::Level::Error, "unknown component type NoSuchThing"));
   EXPECT_TRUE(cap.Contains(log::Level::Warning, "\"speed\""));
   EXPECT_FLOAT_EQ(g->GetComponent<Spinner>()->speed, 1);
+}
+
+TEST(Prefab, WrongKindsAreNamedByJsonPathAndSkipped) {
+  Store s;
+  s.Put("Prefab/Base.json", R"({"name":"Base","children":[{"name":"b","children":[{"name":"leaf"}]}]})");
+  struct Case {
+    const char* json;
+    std::vector<const char*> lines;  // warnings or errors, in part
+    const char* survivor;            // a node path that must still be there, or ""
+  } cases[] = {
+      {R"({"name":5,"children":[{"name":"k"}]})", {"at /name: expected a text, got 5; ignored"}, "k"},
+      {R"({"name":"A","components":[{"speed":2},7,{"type":3}]})",
+       {"at /components/0: expected a component", "at /components/1: expected", "at /components/2: expected"}, ""},
+      {R"({"name":"A","components":5})", {"at /components: expected a list, got 5; components skipped"}, ""},
+      {R"({"name":"A","children":[7,{"name":"k","tag":1,"active":"yes","layer":[1]}]})",
+       {"at /children/0: expected a node (an object), got 7; child skipped", "at /children/1/tag: expected a text",
+        "at /children/1/active: expected true or false", "at /children/1/layer: expected a layer name or number"},
+       "k"},
+      {R"({"prefab":"Prefab/Base","set":{"b":{"components":5,"children":[7],"name":5},"b/leaf":3}})",
+       {"at /set/b/components: expected a list", "at /set/b/children/0: expected a node", "at /set/b/name: expected a text",
+        "at /set/b~1leaf: expected an object of node keys, got 3; edit skipped"},
+       "b/leaf"},
+      {R"({"name":"A","set":[1]})", {"at /set: expected an object"}, ""},
+      {R"({"name":"A","prefab":5})", {"at /prefab: expected a template path"}, ""},
+      {R"({"name":"A","position":[1e6,0,0],"scale":[1,"x",1]})",
+       {"at /position: expected [x, y, z] within 100000 units, got [1000000.0,0,0]", "at /scale: expected [x, y, z]"}, ""},
+  };
+  int n = 0;
+  for (auto& c : cases) {
+    std::string path = "Prefab/Case" + std::to_string(n++);
+    s.Put(path + ".json", c.json);
+    World w;
+    log::Capture cap;
+    auto p = Resources::LoadPrefab(path);
+    ASSERT_TRUE(p) << c.json;
+    GameObject* g = p->Instantiate();
+    ASSERT_TRUE(g) << c.json;
+    for (const char* line : c.lines) {
+      bool seen = cap.Contains(log::Level::Warning, line) || cap.Contains(log::Level::Error, line);
+      EXPECT_TRUE(seen) << c.json << "\n  wanted: " << line;
+    }
+    if (*c.survivor) {
+      EXPECT_TRUE(g->transform().Find(c.survivor)) << c.json;
+    }
+  }
+}
+
+TEST(Prefab, TemplatesPastTheLimitsAreRefusedNamingFileAndLimit) {
+  std::string deep(300, '[');
+  deep += std::string(300, ']');
+  std::string big = R"({"name":"Big","pad":")" + std::string(Prefab::kMaxBytes, 'x') + "\"}";
+  struct Case {
+    std::string text, line;
+  } cases[] = {
+      {deep, "malformed template Prefab/Limit: arrays and objects nest deeper than 256"},
+      {big, "template Prefab/Limit is 4194327 bytes, more than the limit of 4194304"},
+      {"[1]", "malformed template Prefab/Limit: the root is not an object"},
+  };
+  for (auto& c : cases) {
+    log::Capture cap;
+    EXPECT_FALSE(Prefab::ParseText(c.text, "Prefab/Limit") && Prefab::FromJson(*Prefab::ParseText(c.text, "Prefab/Limit"), "Prefab/Limit"));
+    EXPECT_TRUE(cap.Contains(log::Level::Error, c.line)) << c.line;
+  }
 }
 
 TEST(Random, SeededRangesRepeatAndExcludeTheTop) {
