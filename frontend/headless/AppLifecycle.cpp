@@ -2,16 +2,18 @@
 
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
-#include "engine/prefs/Prefs.h"
+#include "frontend/headless/GameSession.h"
 #include "game/kit/VeskManager.h"
 
 namespace tovrin {
 
-void AppLifecycle::Commit() { eng::Prefs::Global().Commit(); }
+void AppLifecycle::Commit() { GameSession::FlushSaves(); }
 
 void AppLifecycle::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
+  // Saves first: a phone may end the app at any time once it loses focus.
+  if (!focused) Commit();
   if (onFocus) onFocus(focused);
   if (auto* vm = world_.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(focused);
 }
@@ -21,9 +23,10 @@ void AppLifecycle::EnterBackground() {
   background_ = true;
   eng::Trace::Emit("app", {{"what", "background"}});
   if (onBackground) onBackground(true);
-  SetFocus(false);
-  // The platform may end a backgrounded app without another word.
-  Commit();
+  // The platform may end a backgrounded app without another word: losing
+  // the focus flushes the saves, and so does going when it was already lost.
+  if (focused_) SetFocus(false);
+  else Commit();
   if (onPauseAudio) onPauseAudio(true);
 }
 

@@ -13,8 +13,8 @@ namespace tovrin {
 // "app" lines of an input script) and asks background() before it runs a
 // frame or draws one.
 //
-// Going to the background loses the focus (VeskManager.OnApplicationFocus),
-// commits every saved value at once, pauses the sound and stops the game:
+// Losing the focus flushes the saves and tells VeskManager.OnApplicationFocus.
+// Going to the background loses the focus, commits every saved value at once, pauses the sound and stops the game:
 // no frame runs, so neither game time nor unscaled time moves, and nothing
 // is drawn. Pointer and keys fed meanwhile are kept and reach the first
 // frame back. Coming back gives the focus back; the frame loop's cap on one

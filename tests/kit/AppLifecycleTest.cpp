@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "frontend/headless/AppLifecycle.h"
 #include "tests/kit/KitFixture.h"
@@ -92,21 +94,23 @@ TEST_F(KitTest, TheBackgroundCommitsTheSavesAtOnceAndABusyStoreLosesNothing) {
   EXPECT_EQ(onDisk("coins"), 5);
   life.EnterForeground();
 
-  // Another writer holds the file while the app goes: the value waits in
-  // memory and lands with the first commit that can write.
+  // Another writer is in the middle of its own transaction as the app goes:
+  // the flush waits for it, and nothing written before is lost.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   store.SetInt("coins", 7);
   store.SetInt("level", 3);
+  std::thread writer([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
   life.EnterBackground();
-  EXPECT_EQ(store.GetInt("coins"), 7);
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  writer.join();
   sqlite3_close(other);
-  life.EnterForeground();
-  store.Commit();  // the next frame's end
   EXPECT_EQ(onDisk("coins"), 7);
   EXPECT_EQ(onDisk("level"), 3);
+  life.EnterForeground();
   store.Close();
   fs::remove_all(dir);
 }
