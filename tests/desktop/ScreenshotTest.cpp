@@ -339,6 +339,7 @@ TEST_F(ScreenshotTest, AMinimisedWindowStopsTheGameAndComesBackDrawing) {
   Picture p;
   ASSERT_TRUE(p.Load(shot)) << Log();
   EXPECT_GT(p.Histogram(0, 0, 1, 1).size(), 24u) << "nothing drawn after coming back";
+}
 
 // Share of pixels of a region whose colour differs by more than tolerance.
 double Differing(const Picture& a, const Picture& b, int tolerance, float y0 = 0, float y1 = 1) {
