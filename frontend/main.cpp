@@ -23,8 +23,11 @@
 #include "frontend/tools/LevelTools.h"
 #include "game/data/TableText.h"
 
+#include "frontend/tools/LevelEditor.h"
+
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
+#include "frontend/desktop/LevelEditorApp.h"
 #endif
 
 namespace {
@@ -186,6 +189,17 @@ int Main(int argc, char** argv) {
   auto* renderTo = render->add_option("--to", lopt.to, "last level of a contact sheet")->check(LevelNumber());
   render->add_option("--dir", lopt.dir, "folder for the contact sheets (with --from and --to)");
 
+  auto* edit = level->add_subcommand("edit", "the level editor in a window: pieces, items, save and play-test");
+  AddCommonOptions(edit, common);
+  int editLevel = 1;
+  std::string editOut, editInput, editShot;
+  int editFrames = -1;
+  edit->add_option("N", editLevel, "level number (a hand-made level)")->required()->check(LevelNumber());
+  edit->add_option("--out", editOut, "folder that receives Level/Tovrin and Item/Tovrin (default: the resource folder)");
+  edit->add_option("--input", editInput, "input script driving the editor");
+  edit->add_option("--frames", editFrames, "run this many frames of 1/60 s, then exit")->check(CLI::NonNegativeNumber);
+  edit->add_option("--screenshot", editShot, "write the last frame as a PNG and exit");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -207,7 +221,7 @@ int Main(int argc, char** argv) {
   tovrin::SessionOptions session = common.session;
   CheckScreen(common, session);
   CheckPrefs(session);
-  CheckInput(playing ? playArgs.input : hopt.inputPath);
+  CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
   if (render->parsed()) {
     const bool range = renderFrom->count() > 0 || renderTo->count() > 0;
     if (renderN->count() > 0 && range) throw UsageError{"level render: give a level N or --from/--to, not both"};
@@ -236,6 +250,26 @@ int Main(int argc, char** argv) {
   if (show->parsed() || check->parsed()) {
     lopt.session = session;
     return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
+  }
+  if (edit->parsed()) {
+    tovrin::LevelEditor::Options eo;
+    eo.level = editLevel;
+    eo.resources = session.resources;
+    eo.outDir = editOut;
+    if (std::string bad = tovrin::LevelEditor::CheckUsage(eo); !bad.empty()) throw UsageError{bad};
+#ifdef TOVRIN_HAS_DESKTOP
+    tovrin::LevelEditOptions leo;
+    leo.editor = eo;
+    leo.session = session;
+    leo.explicitScreen = !common.screen.empty();
+    leo.screenshot = editShot;
+    leo.frames = editFrames;
+    leo.inputPath = editInput;
+    return tovrin::RunLevelEditor(leo);
+#else
+    std::cerr << "tovrin: this build has no desktop front end; the level editor needs a window\n";
+    return 1;
+#endif
   }
   if (prove->parsed()) {
     lopt.session = session;

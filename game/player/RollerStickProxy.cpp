@@ -18,6 +18,7 @@
 #include "game/economy/TovrinMgr.h"
 #include "game/player/TriggerProxy.h"
 #include "game/ui/SettingsMgr.h"
+#include "game/ui/SoundMgr.h"
 
 namespace tovrin {
 
@@ -101,6 +102,7 @@ void RollerStickProxy::Spawn() {
 }
 
 void RollerStickProxy::Reset() {
+  StopGrind();
   targetRot = totalLength = curRot = 0;
   maxRot = baseMaxRot;
   SetStickRot(0);
@@ -117,8 +119,15 @@ void RollerStickProxy::Reset() {
   }
 }
 
+void RollerStickProxy::StopGrind() {
+  if (!grinding_) return;
+  grinding_ = false;
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->SetLoop("grind", false);
+}
+
 void RollerStickProxy::Dead() {
   moveState = StickMoveState::Dead;
+  StopGrind();
   for (auto* rig : {centerRig.get(), wheelRig.get()})
     if (rig) rig->SetIsKinematic(false);
   auto list = std::move(stickCubeList);
@@ -273,6 +282,13 @@ void RollerStickProxy::CheckWheelRay() {
     ClearTrails();
   }
   inGround = !curRayGround.empty();
+  // A wheel on a rail grinds, for as long as the stick rides it.
+  const bool onRail = hit && raycastHitL.collider && moveState != StickMoveState::Dead &&
+                      raycastHitL.collider->gameObject().name().rfind("rail", 0) == 0;
+  if (onRail != grinding_) {
+    grinding_ = onRail;
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->SetLoop("grind", onRail);
+  }
   const float offset = curRayGround == "Obstacle2" ? kObstacle2Offset : 0.0f;
   if (offset != groundOffsetY) {
     groundOffsetY = offset;

@@ -130,6 +130,8 @@ class RollerStickProxy : public eng::Behaviour {
   bool hasSegmentColor_ = false;
   eng::Color segmentColor_;
   bool cutKeyPending_ = false;
+  bool grinding_ = false;  // the grind loop is playing
+  void StopGrind();
   int cutKeyFrame_ = -1;
 };
 

@@ -214,7 +214,8 @@ TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
   BigNumber huge(DBL_MAX);
   huge.Times(DBL_MAX);
   EXPECT_TRUE(std::isfinite(huge.Number()));
-  EXPECT_GT(huge.Units(), 200);
+  // Past the units table the value is held as the top.
+  EXPECT_TRUE(Holds(huge, BigNumber::kBalanceLimit, BigNumber::kMaxUnits));
   EXPECT_TRUE(BigNumber(1, 100000000) >= BigNumber(1));
   EXPECT_FALSE(BigNumber(0, 100000000) > BigNumber(1));
 }
