@@ -114,6 +114,12 @@ BigNumber::BigNumber(const std::string& _str, double _num) : str_(_str) {
   }
   m_number = v >= 0 ? v : 0;
   m_units = LocalSave::GetInt(UNITS_KEY + str_, 0);
+  if (m_units < 0 || m_units > kMaxSavedUnits) {
+    // A damaged save: far past any unit a game reaches, and sums of units must not overflow.
+    eng::log::Error(std::string("BigNumber: unreadable saved units under ") + UNITS_KEY + str_ + ": " + std::to_string(m_units));
+    m_number = _num >= 0 ? _num : 0;
+    m_units = 0;
+  }
 }
 
 BigNumber::BigNumber(double _num) { ResetBigNum(_num); }
@@ -240,7 +246,7 @@ void BigNumber::Times(double timesNum) {
   // A product past the double range moves factors of 1000 into the units first.
   double m = m_number;
   int u = m_units;
-  while (std::isinf(m * timesNum) && m > 0) {
+  while (std::isinf(m * timesNum) && m > 0 && std::isfinite(m) && std::isfinite(timesNum)) {
     m /= 1000;
     u += 1;
   }

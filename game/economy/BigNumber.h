@@ -16,6 +16,8 @@ class BigNumber {
  public:
   // Above this mantissa a balanced number moves a factor of 1000 into Units.
   static constexpr double kBalanceLimit = 1000000.0;
+  // Saved units past this read as a damaged save (the default is used).
+  static constexpr int kMaxSavedUnits = 1 << 20;
 
   // With a suffix: the saved value (default `_num`), not balanced. Without:
   // ResetBigNum(_num).

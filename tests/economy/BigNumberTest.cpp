@@ -201,6 +201,24 @@ TEST(BigNumber, SavedNumbers) {
   BigNumber bad("bad", 3);
   EXPECT_TRUE(Holds(bad, 3, 0));
   EXPECT_TRUE(log.Contains(Level::Error, "NUMBER_KEYbad"));
+  // Damaged units read as the default too, so that no later sum of units overflows.
+  for (int units : {-1, BigNumber::kMaxSavedUnits + 1, std::numeric_limits<int>::max()}) {
+    LocalSave::SetString("NUMBER_KEYu", "1e308");
+    LocalSave::SetInt("UNITS_KEYu", units);
+    BigNumber u("u", 4);
+    EXPECT_TRUE(Holds(u, 4, 0)) << units;
+  }
+  EXPECT_TRUE(log.Contains(Level::Error, "unreadable saved units under UNITS_KEYu"));
+}
+
+TEST(BigNumber, AProductPastTheDoubleRangeStillMultipliesAgain) {
+  EconomyEnv env;
+  BigNumber n;
+  n.SetNumber(std::numeric_limits<double>::infinity());  // a mantissa outside the double range
+  n.Times(2.0);                                          // must not loop here
+  BigNumber m(5);
+  m.Times(std::numeric_limits<double>::infinity());
+  SUCCEED();
 }
 
 TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
