@@ -6,7 +6,9 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/FolderSource.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/ZipSource.h"
 #include "engine/core/Log.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -16,17 +18,15 @@
 
 namespace eng {
 namespace {
-std::string g_root = "resources";
+std::unique_ptr<ResourceSource> g_source = std::make_unique<FolderSource>("resources");
 std::map<std::string, std::shared_ptr<const Prefab>> g_prefabs;
 std::map<std::string, std::shared_ptr<const Sprite>> g_sprites;
 std::map<std::string, std::shared_ptr<const AudioClip>> g_audio;
 
-std::optional<std::string> ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// The bytes of a resource, or nothing when the path is unsafe or missing.
+std::optional<std::string> ReadFile(const std::string& path, const std::string& ext) {
+  if (!Resources::IsSafePath(path)) return std::nullopt;
+  return g_source->Read(path + ext);
 }
 
 uint32_t U32(const std::string& s, size_t o) {
@@ -73,11 +73,31 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& data, const std::string& 
 }
 }  // namespace
 
-void Resources::SetRoot(const std::string& dir) {
-  g_root = dir;
+void Resources::SetRoot(const std::string& dir) { SetSource(std::make_unique<FolderSource>(dir)); }
+
+void Resources::SetSource(std::unique_ptr<ResourceSource> source) {
+  if (!source) source = std::make_unique<FolderSource>("");
+  g_source = std::move(source);
   ClearCache();
 }
-const std::string& Resources::Root() { return g_root; }
+
+bool Resources::Open(const std::string& where, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(where, ec)) {
+    SetSource(std::make_unique<FolderSource>(where));
+    return true;
+  }
+  if (!std::filesystem::is_regular_file(where, ec)) {
+    error = "resource store " + where + ": no such folder or archive";
+    return false;
+  }
+  auto zip = ZipSource::Open(where, error);
+  if (!zip) return false;
+  SetSource(std::move(zip));
+  return true;
+}
+
+const std::string& Resources::Root() { return g_source->Where(); }
 
 bool Resources::IsSafePath(const std::string& path) {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
@@ -95,27 +115,14 @@ bool Resources::IsSafePath(const std::string& path) {
   return true;
 }
 
-std::string Resources::FilePath(const std::string& path, const std::string& ext) {
-  if (!IsSafePath(path)) return "";
-  return g_root + "/" + path + ext;
-}
-
 bool Resources::Exists(const std::string& path, const std::string& ext) {
-  std::string f = FilePath(path, ext);
-  std::error_code ec;
-  return !f.empty() && std::filesystem::is_regular_file(f, ec);
+  return IsSafePath(path) && g_source->IsFile(path + ext);
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& path) {
-  std::string f = FilePath(path, ".txt");
-  if (f.empty()) return std::nullopt;
-  return ReadFile(f);
-}
+std::optional<std::string> Resources::LoadText(const std::string& path) { return ReadFile(path, ".txt"); }
 
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
-  std::string f = FilePath(path, ".json");
-  if (f.empty()) return std::nullopt;
-  auto text = ReadFile(f);
+  auto text = ReadFile(path, ".json");
   if (!text) return std::nullopt;
   return Prefab::ParseText(*text, path);
 }
@@ -133,9 +140,8 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
   auto it = g_sprites.find(path);
   if (it != g_sprites.end()) return it->second;
   std::shared_ptr<Sprite> s;
-  std::string f = FilePath(path, ".png");
-  if (!f.empty()) {
-    if (auto data = ReadFile(f)) {
+  {
+    if (auto data = ReadFile(path, ".png")) {
       int w = 0, h = 0, n = 0;
       unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data->data()),
                                                 static_cast<int>(data->size()), &w, &h, &n, 4);
@@ -159,12 +165,10 @@ std::shared_ptr<const AudioClip> Resources::LoadAudio(const std::string& path) {
   auto it = g_audio.find(path);
   if (it != g_audio.end()) return it->second;
   std::shared_ptr<AudioClip> c;
-  std::string f = FilePath(path, ".wav");
-  if (!f.empty())
-    if (auto data = ReadFile(f)) {
-      c = ParseWav(*data, path.substr(path.find_last_of('/') + 1));
-      if (!c) log::Error("malformed audio clip " + path);
-    }
+  if (auto data = ReadFile(path, ".wav")) {
+    c = ParseWav(*data, path.substr(path.find_last_of('/') + 1));
+    if (!c) log::Error("malformed audio clip " + path);
+  }
   g_audio[path] = c;
   return c;
 }

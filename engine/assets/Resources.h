@@ -8,6 +8,7 @@
 namespace eng {
 
 class Prefab;
+class ResourceSource;
 
 struct Sprite {
   std::string name;
@@ -24,12 +25,21 @@ struct AudioClip {
   }
 };
 
-// The resource store: a folder read by relative path without extension.
-// Templates .json, texts .txt, sprites .png, audio .wav. Unsafe paths
-// (absolute, "..", backslashes, control characters) read as missing.
+// The resource store, read by relative path without extension: templates
+// .json, texts .txt, sprites .png, audio .wav. Its files come from a folder
+// or from a zip archive (ResourceSource). Unsafe paths (absolute, "..",
+// backslashes, control characters) read as missing.
 class Resources {
  public:
+  // A folder, taken as it is (a missing one reads as empty).
   static void SetRoot(const std::string& dir);
+  // A folder or a zip archive, checked before use: false with one line in
+  // error when the folder is missing, or the archive is missing, damaged or
+  // holds an entry that leads outside it. The store is unchanged then.
+  static bool Open(const std::string& where, std::string& error);
+  // Any source (tests).
+  static void SetSource(std::unique_ptr<ResourceSource> source);
+  // The folder or archive in use.
   static const std::string& Root();
   static bool IsSafePath(const std::string& path);
 
@@ -40,8 +50,6 @@ class Resources {
   static std::shared_ptr<const Sprite> LoadSprite(const std::string& path);
   static std::shared_ptr<const AudioClip> LoadAudio(const std::string& path);
   static bool Exists(const std::string& path, const std::string& extension);
-  // File path for a resource, or "" when unsafe.
-  static std::string FilePath(const std::string& path, const std::string& extension);
   static void ClearCache();
 };
 

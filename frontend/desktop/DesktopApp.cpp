@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,12 @@ bool ReadScript(const std::string& path, InputScript& out) {
 int RunDesktop(const DesktopOptions& opt) {
   const bool fixedRun = !opt.screenshot.empty() || opt.frames >= 0;
   const int frames = opt.frames >= 0 ? opt.frames : (opt.screenshot.empty() ? -1 : 120);
+
+  // A missing or damaged resource store ends the run before a window opens.
+  if (std::string why; !eng::Resources::Open(opt.session.resources, why)) {
+    std::cerr << "tovrin: " << why << "\n";
+    return 1;
+  }
 
   // Only a real display will do: left to itself SDL falls back to an
   // invisible off-screen driver. SDL_VIDEODRIVER still chooses any driver
@@ -154,6 +161,13 @@ int RunDesktop(const DesktopOptions& opt) {
   HookScope hooks;
 
   SessionOptions so = opt.session;
+  // Where the platform has no XDG folders (a phone), saves go where SDL says.
+  if (so.dataDir.empty() && !GameSession::HasXdgDataFolder()) {
+    if (char* pref = SDL_GetPrefPath("", "tovrin")) {
+      so.dataDir = pref;
+      SDL_free(pref);
+    }
+  }
   so.screenW = picW;
   so.screenH = picH;
   so.pinClock = fixedRun;  // scripted runs repeat; play keeps real dates

@@ -26,6 +26,12 @@ std::string GameSession::DefaultDataDir() {
   return ".tovrin";
 }
 
+bool GameSession::HasXdgDataFolder() {
+  const char* x = std::getenv("XDG_DATA_HOME");
+  const char* h = std::getenv("HOME");
+  return (x && *x) || (h && *h);
+}
+
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
   PrefSpec p;
   if (!PrefSpec::Parse(spec, p, why)) return false;
@@ -72,7 +78,12 @@ GameSession::GameSession(const SessionOptions& opt)
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);
 
-  eng::Resources::SetRoot(opt.resources);
+  // A missing or damaged store ends the session before anything is saved.
+  if (std::string why; !eng::Resources::Open(opt.resources, why)) {
+    eng::log::Error(why);
+    ok_ = false;
+    return;
+  }
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
   eng::sdk::AppEvents::SetDataFolder(dataDir);

@@ -34,6 +34,8 @@ class GameSession {
   eng::World& world() { return *world_; }
 
   static std::string DefaultDataDir();
+  // XDG_DATA_HOME or HOME is set: DefaultDataDir is a real per-user folder.
+  static bool HasXdgDataFolder();
   // The wall clock a pinned session starts at.
   static double PinnedEpochMs();
   // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.

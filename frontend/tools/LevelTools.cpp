@@ -33,13 +33,12 @@ struct ToolWorld {
     if (opt.session.logLevel != "info" && !eng::log::ParseLevel(opt.session.logLevel, lvl))
       err << "unknown log level \"" << opt.session.logLevel << "\"; using warning\n";
     eng::log::SetLevel(lvl);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(opt.session.resources, ec)) {
-      err << "no resource folder at " << opt.session.resources << "\n";
+    std::string why;
+    if (!eng::Resources::Open(opt.session.resources, why)) {
+      err << why << "\n";
       ok = false;
       return;
     }
-    eng::Resources::SetRoot(opt.session.resources);
     world = std::make_unique<eng::World>();
   }
   ~ToolWorld() {

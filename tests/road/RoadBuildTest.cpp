@@ -96,7 +96,8 @@ TEST(RoadBuild, LevelElevenComesFromItsFilesAndTwelveIsGenerated) {
 TEST(RoadBuild, AHandMadeLevelWithoutItsFilesIsGeneratedWithAnError) {
   roadtest::TempDir dir("nofiles");
   // The game's templates, but no level files at all.
-  std::filesystem::create_directory_symlink(roadtest::GameResources() + "/Prefab", dir.root / "Prefab");
+  std::filesystem::copy(roadtest::GameResources() + "/Prefab", dir.root / "Prefab",
+                        std::filesystem::copy_options::recursive);
   roadtest::Clean env(dir.str());
   TovrinRoad* road = env.Road();
   eng::log::Capture cap;

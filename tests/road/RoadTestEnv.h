@@ -80,8 +80,9 @@ struct TempDir {
   }
   std::string str() const { return root.string(); }
 
-  // The game's resource store mirrored here file by file (as links), so that
-  // a test can add, replace or drop single files.
+  // The game's resource store copied here file by file, so that a test can
+  // add, replace or drop single files. (Copies, not links: the store refuses
+  // links that lead out of its folder.)
   void MirrorGame(const std::vector<std::string>& skip = {}) const {
     namespace fs = std::filesystem;
     fs::path src = GameResources();
@@ -95,7 +96,7 @@ struct TempDir {
         continue;
       }
       if (it->is_directory()) fs::create_directories(root / rel);
-      else fs::create_symlink(it->path(), root / rel);
+      else fs::copy_file(it->path(), root / rel, fs::copy_options::overwrite_existing);
     }
   }
   void Drop(const std::string& rel) const { std::filesystem::remove(root / rel); }

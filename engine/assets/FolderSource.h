@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "engine/assets/ResourceSource.h"
+
+namespace eng {
+
+// Files under a folder. A symbolic link that leads out of the folder reads as
+// missing, whatever it points at; links that stay inside are followed.
+class FolderSource : public ResourceSource {
+ public:
+  explicit FolderSource(std::string root);
+  std::optional<std::string> Read(const std::string& file) const override;
+  bool IsFile(const std::string& file) const override;
+  const std::string& Where() const override { return root_; }
+
+ private:
+  // The file's real path when it is a regular file inside the folder, else "".
+  std::string Resolve(const std::string& file) const;
+  std::string root_;
+};
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace eng {
+
+// Where the resource store's files come from: a folder on disk, or a zip
+// archive (as a phone package's assets are). Files are named by safe relative
+// paths with their extension ("Prefab/Tovrin/Road.json"); the store checks
+// the path before it asks. A source never reads outside its root.
+class ResourceSource {
+ public:
+  virtual ~ResourceSource() = default;
+  // The file's bytes, or nothing when it is missing or cannot be read.
+  virtual std::optional<std::string> Read(const std::string& file) const = 0;
+  virtual bool IsFile(const std::string& file) const = 0;
+  // The folder or archive, for messages.
+  virtual const std::string& Where() const = 0;
+};
+
+}  // namespace eng
