@@ -23,8 +23,11 @@
 #include "frontend/tools/LevelTools.h"
 #include "game/data/TableText.h"
 
+#include "frontend/tools/LevelEditor.h"
+
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
+#include "frontend/desktop/LevelEditorApp.h"
 #endif
 
 namespace {
@@ -75,7 +78,7 @@ void AddCommonOptions(CLI::App* app, CommonArgs& c) {
 struct PlayArgs {
   std::string screenshot, input, trace, record;
   int frames = -1;
-  bool fullscreen = false, stats = false;
+  bool fullscreen = false, stats = false, dev = false;
   std::vector<CLI::Option*> onTop;  // the same options on the bare command
 };
 
@@ -88,6 +91,7 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_option("--record", p.record, "write what the game received as an input script that replays the session"),
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
+      app->add_flag("--dev", p.dev, "development keys: H grows the stick, R shrinks it, G cuts a segment"),
   };
   if (top) p.onTop.assign(std::begin(o), std::end(o));
 }
@@ -151,6 +155,8 @@ int Main(int argc, char** argv) {
   run->add_option("--input", hopt.inputPath,
                   "scripted pointer and keys: lines of AT down|move|up X Y, or AT key NAME down|up");
   run->add_option("--trace", hopt.session.tracePath, "JSON lines of what happened; - for stdout");
+  bool runDev = false;
+  run->add_flag("--dev", runDev, "development keys: H grows the stick, R shrinks it, G cuts a segment");
   run->add_option("--record", hopt.recordPath, "write what the run received as an input script that replays it");
 
   // level tools
@@ -174,6 +180,17 @@ int Main(int argc, char** argv) {
   prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
       ->check(CLI::Range(0, 64));
 
+  auto* edit = level->add_subcommand("edit", "the level editor in a window: pieces, items, save and play-test");
+  AddCommonOptions(edit, common);
+  int editLevel = 1;
+  std::string editOut, editInput, editShot;
+  int editFrames = -1;
+  edit->add_option("N", editLevel, "level number (a hand-made level)")->required()->check(LevelNumber());
+  edit->add_option("--out", editOut, "folder that receives Level/Tovrin and Item/Tovrin (default: the resource folder)");
+  edit->add_option("--input", editInput, "input script driving the editor");
+  edit->add_option("--frames", editFrames, "run this many frames of 1/60 s, then exit")->check(CLI::NonNegativeNumber);
+  edit->add_option("--screenshot", editShot, "write the last frame as a PNG and exit");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -195,7 +212,7 @@ int Main(int argc, char** argv) {
   tovrin::SessionOptions session = common.session;
   CheckScreen(common, session);
   CheckPrefs(session);
-  CheckInput(playing ? playArgs.input : hopt.inputPath);
+  CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
   if (prove->parsed() && lopt.to < lopt.from)
     throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -208,12 +225,33 @@ int Main(int argc, char** argv) {
     std::string trace = hopt.session.tracePath;
     hopt.session = session;
     hopt.session.tracePath = trace;
+    hopt.session.devKeys = runDev;
     hopt.explicitScreen = !common.screen.empty();
     return tovrin::RunHeadless(hopt);
   }
   if (show->parsed() || check->parsed()) {
     lopt.session = session;
     return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
+  }
+  if (edit->parsed()) {
+    tovrin::LevelEditor::Options eo;
+    eo.level = editLevel;
+    eo.resources = session.resources;
+    eo.outDir = editOut;
+    if (std::string bad = tovrin::LevelEditor::CheckUsage(eo); !bad.empty()) throw UsageError{bad};
+#ifdef TOVRIN_HAS_DESKTOP
+    tovrin::LevelEditOptions leo;
+    leo.editor = eo;
+    leo.session = session;
+    leo.explicitScreen = !common.screen.empty();
+    leo.screenshot = editShot;
+    leo.frames = editFrames;
+    leo.inputPath = editInput;
+    return tovrin::RunLevelEditor(leo);
+#else
+    std::cerr << "tovrin: this build has no desktop front end; the level editor needs a window\n";
+    return 1;
+#endif
   }
   if (prove->parsed()) {
     lopt.session = session;
@@ -223,6 +261,7 @@ int Main(int argc, char** argv) {
   tovrin::DesktopOptions dopt;
   dopt.session = session;
   dopt.session.tracePath = playArgs.trace;
+  dopt.session.devKeys = playArgs.dev;
   dopt.screenshot = playArgs.screenshot;
   dopt.frames = playArgs.frames;
   dopt.inputPath = playArgs.input;

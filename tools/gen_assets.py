@@ -602,33 +602,182 @@ def sequence(parts):
     return track
 
 
+def note_hz(name):
+    """Frequency of a note name such as "C5" or "F#4" (A4 = 440 Hz)."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    k = steps[name[0]]
+    rest = name[1:]
+    if rest[0] == "#":
+        k += 1
+        rest = rest[1:]
+    elif rest[0] == "b":
+        k -= 1
+        rest = rest[1:]
+    return 440.0 * 2 ** ((k + 12 * (int(rest) - 4)) / 12.0)
+
+
+def bell(freq, dur, vol=0.4, decay=0.25, bright=0.5):
+    """A mallet note: a sine with a few inharmonic partials that die faster."""
+    partials = ((1.0, 1.0, 1.0), (2.0, 0.45 * bright, 0.55), (3.01, 0.22 * bright, 0.35), (4.2, 0.1 * bright, 0.2))
+    n = int(dur * RATE)
+    out = [0.0] * n
+    for mul, amp, dk in partials:
+        f = freq * mul
+        if f > RATE / 2.2:
+            continue
+        w = 2 * math.pi * f / RATE
+        d = decay * dk
+        for i in range(n):
+            t = i / RATE
+            out[i] += math.sin(w * i) * amp * math.exp(-t / d) * min(1.0, t / 0.002)
+    return [v * vol for v in out]
+
+
+def pad(freq, dur, vol=0.2, attack=0.25, release=0.4):
+    """A soft held chord tone: two slightly detuned triangles with a slow swell."""
+    n = int(dur * RATE)
+    out = []
+    w1, w2 = 2 * math.pi * freq / RATE, 2 * math.pi * freq * 1.004 / RATE
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / attack) * min(1.0, (dur - t) / release)
+        v = (2 / math.pi) * (math.asin(math.sin(w1 * i)) + math.asin(math.sin(w2 * i))) * 0.5
+        out.append(v * env * vol)
+    return out
+
+
+def lowpass(samples, k):
+    """One-pole smoothing: k near 0 keeps only the low end."""
+    out, y = [], 0.0
+    for v in samples:
+        y += k * (v - y)
+        out.append(y)
+    return out
+
+
+def hiss(dur, vol, decay, seed, k=0.35):
+    """Filtered noise with a fast attack: brushes, whooshes and scrapes."""
+    return lowpass(noise(dur, vol, decay, seed), k)
+
+
+def echo(samples, delay=0.11, gain=0.3, taps=3):
+    """A few fading repeats: a sense of room without a reverb."""
+    d = int(delay * RATE)
+    out = list(samples) + [0.0] * (d * taps)
+    for tap in range(1, taps + 1):
+        g = gain ** tap
+        for i, v in enumerate(samples):
+            out[i + d * tap] += v * g
+    return out
+
+
+def arpeggio(names, step, dur, vol=0.35, decay=0.25):
+    return sequence([(i * step, bell(note_hz(n), dur, vol, decay)) for i, n in enumerate(names)])
+
+
+def grind_loop():
+    """Metal on metal, steady: a low rumble, a scrape band and a faint ring, one
+    second long with its ends matched so it loops without a click."""
+    n = RATE
+    rnd = Noise(21)
+    raw = [rnd.next() for _ in range(n)]
+    scrape = lowpass([v - u for v, u in zip(raw, lowpass(raw, 0.08))], 0.5)
+    rumble = lowpass(lowpass(raw, 0.02), 0.05)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        wobble = 0.75 + 0.25 * math.sin(2 * math.pi * 6 * t)  # wheels turning: 6 bumps a second
+        ring = 0.05 * math.sin(2 * math.pi * 1320 * t) + 0.03 * math.sin(2 * math.pi * 1980 * t)
+        out.append(0.5 * scrape[i] * wobble + 2.2 * rumble[i] + ring)
+    fade = int(0.05 * RATE)  # cross-fade the tail into the head
+    for i in range(fade):
+        a = i / fade
+        out[i] = out[i] * a + out[n - fade + i] * (1 - a)
+    return out[: n - fade]
+
+
+def music_loop():
+    """A light, bright loop: C - G - Am - F, two bars each at 100 beats a
+    minute (19.2 s), mallet arpeggios over a soft pad, a round bass and brushed
+    off-beats. Tails past the end wrap to the start so the loop is seamless."""
+    beat = 0.6
+    bars = [("C3", ["C4", "E4", "G4"], ["C5", "E5", "G5", "E5", "C5", "G4", "E5", "G5"]),
+            ("G2", ["B3", "D4", "G4"], ["B4", "D5", "G5", "D5", "B4", "G4", "D5", "B4"]),
+            ("A2", ["C4", "E4", "A4"], ["A4", "C5", "E5", "C5", "A4", "E5", "A5", "E5"]),
+            ("F2", ["C4", "F4", "A4"], ["F4", "A4", "C5", "A4", "F5", "C5", "A4", "C5"])]
+    length = int(len(bars) * 2 * 4 * beat * RATE)
+    track = [0.0] * length
+    parts = []
+    t = 0.0
+    for bass, chord, arp in bars:
+        for rep in range(2):
+            bar0 = t + rep * 4 * beat
+            for n in chord:
+                parts.append((bar0, pad(note_hz(n), 4 * beat, 0.05, 0.3, 0.5)))
+            for b in range(4):
+                parts.append((bar0 + b * beat, bell(note_hz(bass), beat * 0.95, 0.28, 0.35, 0.15)))
+                parts.append((bar0 + b * beat + beat / 2, hiss(0.08, 0.12, 0.02, 31 + b, 0.6)))
+            for i, n in enumerate(arp):
+                accent = 1.0 if i % 2 == 0 else 0.7
+                parts.append((bar0 + i * beat / 2, bell(note_hz(n), 0.9, 0.13 * accent, 0.3, 0.6)))
+        t += 8 * beat
+    for at, snd in parts:
+        start = int(at * RATE)
+        for i, v in enumerate(snd):
+            track[(start + i) % length] += v
+    return track
+
+
 SOUNDS = {
-    # Every button.
-    "click": lambda: sequence([(0, tone(1500, 0.05, 0.45, 0.001, 0.012)), (0, noise(0.02, 0.15, 0.004, 3))]),
+    # Every button: a soft wooden tap.
+    "click": lambda: sequence([(0, bell(1200, 0.08, 0.4, 0.02, 0.2)), (0, hiss(0.02, 0.12, 0.004, 3, 0.5))]),
     # Paying coins: a short "ka-ching".
-    "cost": lambda: sequence([(0, noise(0.05, 0.35, 0.012, 5)), (0.03, tone(1318, 0.22, 0.35, 0.002, 0.07)),
-                              (0.09, tone(1760, 0.3, 0.3, 0.002, 0.09))]),
-    # A coin picked up on the road: two quick rising notes.
-    "getCoin": lambda: sequence([(0, tone(988, 0.09, 0.4, 0.002, 0.05, "square")),
-                                 (0.07, tone(1319, 0.25, 0.4, 0.002, 0.08, "square"))]),
-    "win": lambda: sequence([(i * 0.11, tone(f, 0.4, 0.35, 0.004, 0.14, "triangle"))
-                             for i, f in enumerate((523, 659, 784, 1047))]),
-    "fail": lambda: sequence([(i * 0.16, tone(f, 0.35, 0.35, 0.004, 0.12, "triangle", -40))
-                              for i, f in enumerate((392, 330, 262))]),
-    "upgrade": lambda: sequence([(0, tone(440, 0.35, 0.35, 0.005, 0.15, "triangle", 660)),
-                                 (0.12, tone(1320, 0.25, 0.2, 0.002, 0.08))]),
-    "chestOpen": lambda: sequence([(0, noise(0.25, 0.25, 0.08, 9))] +
-                                  [(0.1 + i * 0.06, tone(f, 0.2, 0.25, 0.002, 0.06))
-                                   for i, f in enumerate((1568, 1976, 2349, 3136))]),
-    "unlock": lambda: sequence([(0, tone(660, 0.12, 0.35, 0.002, 0.05, "square")),
-                                (0.1, tone(880, 0.12, 0.35, 0.002, 0.05, "square")),
-                                (0.2, tone(1320, 0.3, 0.35, 0.002, 0.1, "square"))]),
+    "cost": lambda: sequence([(0, hiss(0.05, 0.3, 0.012, 5, 0.7)), (0.03, bell(1318, 0.3, 0.3, 0.12)),
+                              (0.09, bell(1760, 0.4, 0.28, 0.15))]),
+    # A coin picked up on the road: two quick bright chimes.
+    "getCoin": lambda: sequence([(0, bell(note_hz("B5"), 0.12, 0.35, 0.05, 0.8)),
+                                 (0.06, bell(note_hz("E6"), 0.35, 0.4, 0.12, 0.8))]),
+    # A level won: a rising major arpeggio landing on a held chord.
+    "win": lambda: echo(sequence([(i * 0.1, bell(note_hz(n), 0.7, 0.3, 0.3)) for i, n in
+                                  enumerate(("C5", "E5", "G5", "C6"))] +
+                                 [(0.42, pad(note_hz(n), 0.9, 0.09, 0.05, 0.5)) for n in ("C4", "E4", "G4", "C5")]),
+                        0.13, 0.25, 2),
+    # A run lost: a gentle falling minor phrase, no buzzer.
+    "fail": lambda: echo(sequence([(i * 0.17, bell(note_hz(n), 0.6, 0.32, 0.28, 0.3)) for i, n in
+                                   enumerate(("E4", "C4", "A3"))] +
+                                  [(0.36, pad(note_hz("A2"), 0.8, 0.1, 0.05, 0.5))]), 0.15, 0.2, 2),
+    # A wall, a block or a saw taking a piece: a thunk with a short metallic snap.
+    "cut": lambda: sequence([(0, [v * math.exp(-i / (RATE * 0.06)) for i, v in
+                                  enumerate(tone(140, 0.18, 0.6, 0.001, 0.06, "sine", -60))]),
+                             (0, hiss(0.12, 0.45, 0.03, 13, 0.6)),
+                             (0.005, bell(2100, 0.1, 0.12, 0.03, 0.4))]),
+    # The stick growing a segment: a soft rising "bloop".
+    "grow": lambda: sequence([(0, tone(520, 0.14, 0.4, 0.004, 0.06, "sine", 380)),
+                              (0.05, bell(note_hz("G5"), 0.2, 0.2, 0.07, 0.4))]),
+    # One stair climbed: a short wooden step.
+    "stair": lambda: sequence([(0, bell(note_hz("D5"), 0.15, 0.35, 0.05, 0.3)), (0, hiss(0.03, 0.1, 0.006, 17, 0.5))]),
+    # While a wheel rides a rail (loops).
+    "grind": grind_loop,
+    "upgrade": lambda: echo(sequence([(0, tone(440, 0.3, 0.3, 0.005, 0.12, "triangle", 440)),
+                                      (0.1, bell(note_hz("E6"), 0.35, 0.25, 0.12)),
+                                      (0.16, bell(note_hz("A6"), 0.45, 0.2, 0.15))]), 0.09, 0.2, 2),
+    "chestOpen": lambda: sequence([(0, hiss(0.25, 0.3, 0.06, 9, 0.3)), (0, tone(180, 0.15, 0.3, 0.002, 0.05))] +
+                                  [(0.1 + i * 0.06, bell(note_hz(n), 0.5, 0.22, 0.2))
+                                   for i, n in enumerate(("G5", "B5", "D6", "G6"))]),
+    "unlock": lambda: echo(sequence([(0, bell(note_hz("E5"), 0.3, 0.3, 0.1)),
+                                     (0.09, bell(note_hz("A5"), 0.3, 0.3, 0.1)),
+                                     (0.18, bell(note_hz("E6"), 0.6, 0.32, 0.25))]), 0.1, 0.22, 2),
+    # The background loop, quieter than the effects.
+    "music": music_loop,
 }
 
+# Peak level per sound (full scale 1.0); effects sit above the music.
+LEVELS = {"music": 0.42, "grind": 0.5}
 
-def wav_bytes(samples, path):
+
+def wav_bytes(samples, path, level=0.89):
     peak = max(1e-9, max(abs(v) for v in samples))
-    scale = min(1.0, 0.89 / peak)  # never clip
+    scale = level / peak  # never clips
     frames = b"".join(struct.pack("<h", int(round(v * scale * 32767))) for v in samples)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -658,7 +807,7 @@ def main(argv):
         with open(os.path.join(ui_dir, name + ".png"), "wb") as f:
             f.write(SPRITES[name]().png())
     for name in sorted(SOUNDS):
-        wav_bytes(SOUNDS[name](), os.path.join(sound_dir, name + ".wav"))
+        wav_bytes(SOUNDS[name](), os.path.join(sound_dir, name + ".wav"), LEVELS.get(name, 0.89))
     print("wrote %d sprites to %s and %d sounds to %s" % (len(SPRITES), os.path.normpath(ui_dir), len(SOUNDS),
                                                        os.path.normpath(sound_dir)))
     return 0

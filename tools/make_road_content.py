@@ -455,6 +455,21 @@ def checkpoint_json():
         ]}
 
 
+def label(name, text, pos, size, color="#FFFFFF"):
+    """A multiplier painted on a stair's top: lying flat, read from behind the rider."""
+    return {"name": name, "position": pt(*pos), "euler": pt(90, 0, 0),
+            "components": [{"type": "WorldText", "text": text, "size": size, "color": color}]}
+
+
+def stair_labels(k, h, ln):
+    """Stair k's top pays k if the run ends on it; the last stair leads onto the bonus run, which pays 20."""
+    front = -ln / 2
+    if k < STAIRS:
+        return [label("label", "\u00d7%d" % k, (0, h + 0.02, front + STAIR_LEN / 2), 3.0)]
+    return [label("label" if i == 0 else "label%d" % i, "\u00d720", (0, h + 0.02, front + STAIR_LEN / 2 + 16 * i), 5.0,
+                  "#FFE14D") for i in range(4)]
+
+
 def final_json():
     kids = [{"name": "floor", "tag": "Road", "layer": "Ray", "position": [0, 0, num(STAIR_TAKE / 2)],
              "components": [{"type": "BoxCollider", "center": [0, -ROAD_THICK / 2, 0], "size": [ROAD_WIDTH, ROAD_THICK, STAIR_TAKE]}],
@@ -467,7 +482,8 @@ def final_json():
         ln = STAIR_LEN if k < STAIRS else STAIR_LEN + BONUS_LEN + 6
         kids.append({"name": f"stair_{k:02d}", "tag": "Road", "layer": "Ray", "position": pt(0, 0, z0 + ln / 2),
                      "components": [{"type": "BoxCollider", "center": pt(0, h / 2, 0), "size": pt(ROAD_WIDTH, h, ln)}],
-                     "children": [model("cube", palette[k - 1], pos=(0, h / 2, 0), scale=(ROAD_WIDTH, h, ln))]})
+                     "children": [model("cube", palette[k - 1], pos=(0, h / 2, 0), scale=(ROAD_WIDTH, h, ln))] +
+                     stair_labels(k, h, ln)})
     coin_nodes = []
     lanes = [-O, -M, -C, C, M, O]
     for k in range(1, STAIRS + 1):

@@ -14,6 +14,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
@@ -31,6 +32,7 @@
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
+#include "frontend/desktop/WorldLabels.h"
 #include "frontend/headless/ContentVersion.h"
 #include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
@@ -137,7 +139,8 @@ int RunDesktop(const DesktopOptions& opt) {
   SceneRenderer scene;
   UiRenderer ui;
   RenderTarget target;
-  if (!scene.Init(why) || !ui.Init(why)) {
+  WorldLabels labels;
+  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
   }
@@ -377,6 +380,19 @@ int RunDesktop(const DesktopOptions& opt) {
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     target.Bind();
     scene.Render(world, target.width(), target.height());
+    {
+      WorldLabels::View lv;
+      const WorldPass::View& sv = scene.view();
+      lv.viewProj = sv.viewProj;
+      lv.eye = sv.eye;
+      lv.fogColor = sv.horizon;
+      lv.fog = sv.fog;
+      if (eng::Camera* cam = eng::Camera::main()) {
+        lv.camRight = cam->transform().rotation() * eng::Vec3(1, 0, 0);
+        lv.camUp = cam->transform().rotation() * eng::Vec3(0, 1, 0);
+      }
+      labels.Draw(world, lv, ui.text(), overlayDt);
+    }
     // Meshes in a canvas go over its own UI and under any canvas sorting above it.
     for (const auto& layer : eng::UIDraw::CollectLayers(world)) {
       ui.Draw(layer.items, target.width(), target.height());

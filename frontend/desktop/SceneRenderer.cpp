@@ -148,6 +148,7 @@ bool SceneRenderer::Init(std::string& why) {
   if (!lit_.Build(kLitVs, kLitFs, why)) return false;
   if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
   if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
+  if (!worldPass_.Init(why)) return false;
 
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &quadVao_);
@@ -404,6 +405,10 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float fov = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
   eng::Mat4 proj = glm::perspectiveRH_NO(fov, aspect, nearP, farP);
   viewProj_ = proj * view;
+  float fogEnd = std::min(farP, 420.0f);
+  const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
+  view_ = {viewProj_, eye, fogColor_, fog, farP};
+  worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
@@ -422,8 +427,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   lit_.Set("uToLight", -kLightTravel);
   lit_.Set("uEye", eye);
   lit_.Set("uFogColor", fogColor_);
-  float fogEnd = std::min(farP, 420.0f);
-  lit_.Set("uFog", eng::Vec2(fogEnd * 0.35f, fogEnd));
+  lit_.Set("uFog", fog);
   DrawMeshes(opaque_);
 
   glEnable(GL_BLEND);

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "frontend/desktop/GlProgram.h"
 #include "frontend/desktop/MeshCache.h"
+#include "frontend/desktop/WorldPass.h"
 
 namespace eng {
 class GameObject;
@@ -40,6 +41,9 @@ class SceneRenderer {
   // sort on their own are left to their own call.
   void RenderCanvasMeshes(eng::Canvas& canvas, int width, int height);
 
+  // The camera and fog of the last Render, for what is drawn in the world after it.
+  const WorldPass::View& view() const { return view_; }
+
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
 
@@ -71,6 +75,8 @@ class SceneRenderer {
   void DrawEffects(const std::vector<EffectVertex>& verts, bool round);
 
   GlProgram lit_, shadow_, effect_;
+  WorldPass worldPass_;  // sky, sea and far scenery, under everything else
+  WorldPass::View view_;
   MeshCache meshes_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/sdk/AppEvents.h"
 #include "frontend/headless/PrefSpec.h"
 #include "game/app/TimeMgr.h"
+#include "game/player/RollerStickProxy.h"
 
 namespace tovrin {
 namespace {
@@ -74,6 +75,7 @@ GameSession::GameSession(const SessionOptions& opt)
   }
 
   world_ = std::make_unique<eng::World>();
+  RollerStickProxy::devKeys = opt.devKeys;
   eng::Input::Reset();
   eng::Input::SetScreenSize(opt.screenW, opt.screenH);
   if (pinClock_) TimeMgr::SetFixedClockMillis(clockStartMs_);

@@ -17,6 +17,7 @@ struct SessionOptions {
   std::string tracePath;  // "" none, "-" stdout
   int screenW = 1080, screenH = 1920;
   bool pinClock = true;  // repeatable runs: the wall clock starts at a fixed time
+  bool devKeys = false;  // the development keys H, R and G work
   double clockStartMs = -1;  // where a pinned clock starts (ms since 1970); -1: the fixed default
   // Called once the saves are open and --pref applied, before the first scene loads.
   std::function<void()> onStoreReady;

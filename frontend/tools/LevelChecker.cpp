@@ -217,6 +217,7 @@ LevelReport LevelChecker::Build(int lv, bool check) {
     CheckPath(r, Survey(r));
     CheckReward(r);
   }
+  CheckLift(r);  // cheap, and worth showing with the level
   return r;
 }
 
@@ -437,6 +438,16 @@ void LevelChecker::CheckPath(LevelReport& r, const RideGrid& g) {
     t.swap(next);
   }
   if (stuckFrom >= 0) report();
+}
+
+void LevelChecker::CheckLift(LevelReport& r) {
+  float best = kStartSegments + r.growth;
+  if (best < kLiftSegments) {
+    char need[32];
+    std::snprintf(need, sizeof need, "%.2f", static_cast<double>(kLiftSegments));
+    r.warnings.push_back({"pads", "its growth pads cannot lift a new rider above x1: taking every one ends with " +
+                                      Num(best) + " segments, short of the " + need + " a second stair needs"});
+  }
 }
 
 void LevelChecker::CheckReward(LevelReport& r) {

@@ -35,11 +35,16 @@ class LevelChecker {
   static constexpr float kSpeed = 20.0f;
   static constexpr float kRailMin = 1.4f, kRailMax = 2.6f, kRailWidthMin = 0.5f;
   static constexpr float kRewardSegments = 3.5f;  // enough for a multiplier of 3 on the stairs
+  // Enough for a second stair: the first stair takes a segment and the climb
+  // goes on while two are left; a last part shorter than a quarter segment
+  // falls away without counting towards the cut.
+  static constexpr float kLiftSegments = 2.25f;
 
   LevelChecker();
   ~LevelChecker();
 
-  // Builds level lv and reports what it holds; with check, also its problems.
+  // Builds level lv and reports what it holds and its warnings; with check,
+  // also its problems.
   LevelReport Build(int lv, bool check = true);
   // What a rider meets along the level last built (r is its report).
   RideGrid Survey(const LevelReport& r);
@@ -49,6 +54,7 @@ class LevelChecker {
   void CheckRails(LevelReport& r);
   void CheckPath(LevelReport& r, const RideGrid& g);
   void CheckReward(LevelReport& r);
+  void CheckLift(LevelReport& r);
 
   eng::Ref<eng::GameObject> poolObj_, roadCtrlObj_;
   float wheelRadius_ = 0.75f;

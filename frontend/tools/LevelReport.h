@@ -37,6 +37,8 @@ struct LevelReport {
   std::vector<Piece> pieces;
   std::vector<Item> items;
   std::vector<Problem> problems;
+  // Worth a designer's look but within the rules (kind: pads).
+  std::vector<Problem> warnings;
 };
 
 }  // namespace tovrin

@@ -66,6 +66,8 @@ nlohmann::ordered_json ToJson(const LevelReport& r) {
   j["growth"] = Round(r.growth);
   j["problems"] = nlohmann::ordered_json::array();
   for (auto& p : r.problems) j["problems"].push_back({{"kind", p.kind}, {"text", p.text}});
+  j["warnings"] = nlohmann::ordered_json::array();
+  for (auto& w : r.warnings) j["warnings"].push_back({{"kind", w.kind}, {"text", w.text}});
   return j;
 }
 
@@ -91,6 +93,7 @@ void PrintText(const LevelReport& r, std::ostream& out) {
   if (r.hasFinish)
     out << "finish at (" << Fixed(r.finish.x) << ", " << Fixed(r.finish.y) << ", " << Fixed(r.finish.z) << ")\n";
   out << "growth pads: up to " << Fixed(r.growth) << " segments\n";
+  for (auto& w : r.warnings) out << "warning: " << w.kind << ": " << w.text << "\n";
 }
 
 }  // namespace
@@ -118,17 +121,26 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   if (!tw.ok) return 2;
   LevelChecker checker;
   long long problems = 0, bad = 0;
+  std::vector<int> warned;
   // A 64-bit counter: the range may end at the largest level number.
   for (long long n = opt.from; n <= opt.to; ++n) {
     const int lv = static_cast<int>(n);
     LevelReport r = checker.Build(lv, true);
     for (auto& p : r.problems) out << "level " << lv << ": " << p.kind << ": " << p.text << "\n";
+    for (auto& w : r.warnings) out << "level " << lv << ": warning: " << w.kind << ": " << w.text << "\n";
     problems += static_cast<long long>(r.problems.size());
     bad += r.problems.empty() ? 0 : 1;
+    if (!r.warnings.empty()) warned.push_back(lv);
   }
   out << "checked levels " << opt.from << " to " << opt.to << ": ";
-  if (problems == 0) out << "no problems\n";
-  else out << problems << " problem" << (problems == 1 ? "" : "s") << " in " << bad << " level" << (bad == 1 ? "" : "s") << "\n";
+  if (problems == 0) out << "no problems";
+  else out << problems << " problem" << (problems == 1 ? "" : "s") << " in " << bad << " level" << (bad == 1 ? "" : "s");
+  // Warnings are for the designer's eye; they do not fail the check.
+  if (!warned.empty()) {
+    out << "; warnings for level" << (warned.size() == 1 ? " " : "s ");
+    for (size_t k = 0; k < warned.size(); ++k) out << (k ? ", " : "") << warned[k];
+  }
+  out << "\n";
   return problems == 0 ? 0 : 1;
 }
 

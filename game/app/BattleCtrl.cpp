@@ -14,6 +14,7 @@
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/GradeMgr.h"
 #include "game/kit/AppEventsMgr.h"
+#include "game/ui/SoundMgr.h"
 #include "game/player/GainCoinCtrl.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/road/RoadCtrl.h"
@@ -88,6 +89,7 @@ void BattleCtrl::GameOver(bool success, float mul) {
   double bonus = std::floor((static_cast<double>(rewardMul) - 1.0) * getCoin);
   CurrencyMgr::Instance().AddCoin(curGameType, BigNumber(bonus));
   battleSuccess = success;
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(success ? "win" : "fail");
 
   const int lv = GradeMgr::Instance().GetLv(curGameType);
   const std::string prefix = "P" + std::to_string(static_cast<int>(curGameType));

@@ -15,6 +15,7 @@
 #include "game/economy/TovrinMgr.h"
 #include "game/screens/meta/RateMgr.h"
 #include "game/ui/SettingsMgr.h"
+#include "game/screens/play/HintCtrl.h"
 #include "game/ui/SoundMgr.h"
 
 namespace tovrin {
@@ -27,6 +28,7 @@ void Launch::Awake() {
   eng::log::Info(" VeskFrameWork Version:0.1.0");
   Util::AddMissingComponent<CoDelegator>(&gameObject());
   Util::AddMissingComponent<SoundMgr>(&gameObject());
+  Util::AddMissingComponent<HintCtrl>(&gameObject());
   gameObject().world().DontDestroyOnLoad(&gameObject());
 }
 
@@ -52,6 +54,8 @@ void Launch::InitManagers() {
 
 void Launch::InitLogic() {
   InitManagers();
+  // The music loops for the whole session; the sound switch mutes it with the effects.
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlayMusic("music");
   if (BattleCtrl* battle = BattleCtrl::Instance()) {
     battle->Init();
     battle->SetGameType(GameType::Tovrin);

@@ -71,6 +71,7 @@ void TovrinMgr::Upgrade(TovrinUpgrade type, bool isAD) {
   if (auto* sound = SoundMgr::Instance()) sound->PlaySound("cost");
   if (!isAD) CurrencyMgr::Instance().MinCoin(gameType, GetCost(type));
   AddLv(type, 1);
+  if (auto* sound = SoundMgr::Instance()) sound->PlaySound("upgrade");
   const std::string name = "P" + std::to_string(static_cast<int>(gameType)) + "_" + EnumName(type) + "_lv";
   Vesk::AppEventsMgr::Instance().Log_Event(name, Vesk::AppEventsMgr::Value{GetLv(type)}, std::string("upgrade"));
 }

@@ -18,6 +18,7 @@
 #include "game/economy/TovrinMgr.h"
 #include "game/player/TriggerProxy.h"
 #include "game/ui/SettingsMgr.h"
+#include "game/ui/SoundMgr.h"
 
 namespace tovrin {
 
@@ -101,6 +102,7 @@ void RollerStickProxy::Spawn() {
 }
 
 void RollerStickProxy::Reset() {
+  StopGrind();
   targetRot = totalLength = curRot = 0;
   maxRot = baseMaxRot;
   SetStickRot(0);
@@ -117,8 +119,15 @@ void RollerStickProxy::Reset() {
   }
 }
 
+void RollerStickProxy::StopGrind() {
+  if (!grinding_) return;
+  grinding_ = false;
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->SetLoop("grind", false);
+}
+
 void RollerStickProxy::Dead() {
   moveState = StickMoveState::Dead;
+  StopGrind();
   for (auto* rig : {centerRig.get(), wheelRig.get()})
     if (rig) rig->SetIsKinematic(false);
   auto list = std::move(stickCubeList);
@@ -273,6 +282,13 @@ void RollerStickProxy::CheckWheelRay() {
     ClearTrails();
   }
   inGround = !curRayGround.empty();
+  // A wheel on a rail grinds, for as long as the stick rides it.
+  const bool onRail = hit && raycastHitL.collider && moveState != StickMoveState::Dead &&
+                      raycastHitL.collider->gameObject().name().rfind("rail", 0) == 0;
+  if (onRail != grinding_) {
+    grinding_ = onRail;
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->SetLoop("grind", onRail);
+  }
   const float offset = curRayGround == "Obstacle2" ? kObstacle2Offset : 0.0f;
   if (offset != groundOffsetY) {
     groundOffsetY = offset;
@@ -294,10 +310,12 @@ void RollerStickProxy::TintPiece(eng::GameObject* piece) const {
   for (auto* r : piece->GetComponentsInChildren<eng::MeshRenderer>(true)) r->SetColor(segmentColor_);
 }
 
+bool RollerStickProxy::devKeys = false;
+
 void RollerStickProxy::Update() {
   // A press may fall in a frame without a physics step; it is kept for the next one.
   const int frame = eng::Time::frameCount();
-  if (cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
+  if (devKeys && cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
     cutKeyFrame_ = frame;
     cutKeyPending_ = true;
   }
@@ -305,7 +323,7 @@ void RollerStickProxy::Update() {
 
 void RollerStickProxy::FixedUpdate() {
   const int frame = eng::Time::frameCount();
-  if (cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
+  if (devKeys && cutKeyFrame_ != frame && eng::Input::GetKeyDown("g")) {
     cutKeyFrame_ = frame;
     cutKeyPending_ = true;
   }
@@ -333,8 +351,8 @@ void RollerStickProxy::Step(float dt) {
   ShowTrails(moveState == StickMoveState::Move);
 
   // Development keys.
-  if (eng::Input::GetKey("h")) AddStickLength(2 * dt, true, true);
-  if (eng::Input::GetKey("r")) AddStickLength(-2 * dt, true, true);
+  if (devKeys && eng::Input::GetKey("h")) AddStickLength(2 * dt, true, true);
+  if (devKeys && eng::Input::GetKey("r")) AddStickLength(-2 * dt, true, true);
   if (cutKeyPending_) {
     cutKeyPending_ = false;
     RemoveStackHeight(1, true, false);

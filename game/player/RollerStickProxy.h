@@ -85,6 +85,10 @@ class RollerStickProxy : public eng::Behaviour {
   std::string curRayGround;
   bool inGround = true;
 
+  // The development keys (H grows, R shrinks, G cuts) are off, as in a
+  // release; a front end turns them on when asked to.
+  static bool devKeys;
+
   void Init();
   void Spawn();
   void Reset();
@@ -126,6 +130,8 @@ class RollerStickProxy : public eng::Behaviour {
   bool hasSegmentColor_ = false;
   eng::Color segmentColor_;
   bool cutKeyPending_ = false;
+  bool grinding_ = false;  // the grind loop is playing
+  void StopGrind();
   int cutKeyFrame_ = -1;
 };
 

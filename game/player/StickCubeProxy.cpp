@@ -6,6 +6,7 @@
 #include "game/app/ToolMgr.h"
 #include "game/content/ObjectPool.h"
 #include "game/player/RollerStickProxy.h"
+#include "game/ui/SoundMgr.h"
 
 namespace tovrin {
 
@@ -42,6 +43,7 @@ void StickCubeProxy::SetLength(float value) {
 void StickCubeProxy::AddLength(float value, bool canAdd, bool delay) {
   SetLength(curLength + value);
   if (canAdd && value > 0 && curLength >= maxLength) {
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound("grow");
     stickProxy->AddStickCube(0);
   } else if (value < 0 && curLength <= 0) {
     Remove(delay);

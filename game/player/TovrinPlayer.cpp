@@ -31,6 +31,9 @@ constexpr float kStairHeight = 1.12f;
 constexpr float kBonusMultiplier = 20.0f;
 
 void Vibrate(VibrateType type) { SettingsMgr::Instance().Vibrate(type); }
+void PlayCut() {
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound("cut");
+}
 }  // namespace
 
 float TovrinPlayer::StepTime() const { return eng::Time::fixedDeltaTime(); }
@@ -156,6 +159,7 @@ void TovrinPlayer::m_Update() {
         }
         // Each stair takes one segment; the rider stands one stair higher.
         stick->RemoveStackHeight(1, false, true);
+        if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound("stair");
         targetPos.y = static_cast<float>(rewardLevel) * kStairHeight;
         if (auto* c = CtrlTransform()) c->SetLocalPosition(targetPos);
       }
@@ -271,18 +275,22 @@ void TovrinPlayer::HitAction(TriggerState triggerState, const std::string& m_nam
       if (canHit) {
         canHit = false;
         if (stick) stick->ReduceLength(kObstacleShrink);
+        PlayCut();
       }
     } else if (tag == "Obstacle2") {
       if (canHit) {
         canHit = false;
         if (stick) stick->RemoveStackHeight(1, true, true);
         Vibrate(VibrateType::Medium);
+        PlayCut();
       }
     } else if (tag == "Saw") {
+      PlayCut();
       SwitchState(PlayerState::Dead);
       Vibrate(VibrateType::Medium);
     }
   } else if (m_name == "Player" && tag == "Saw") {
+    PlayCut();
     SwitchState(PlayerState::Dead);
     Vibrate(VibrateType::Medium);
   }

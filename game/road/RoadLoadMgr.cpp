@@ -98,6 +98,11 @@ std::string RoadLoadMgr::FormatItem(const std::vector<ItemData>& list) {
   return s;
 }
 
+void RoadLoadMgr::SetDraft(const std::string& _path, const std::string& _name, std::vector<std::string> pieces,
+                          std::vector<ItemData> items) {
+  m_drafts[LevelPath(_path, _name)] = Draft{std::move(pieces), std::move(items)};
+}
+
 std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
   auto text = eng::Resources::LoadText(path);
   if (!text) return std::nullopt;
@@ -111,6 +116,7 @@ std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
 
 std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::string& _path,
                                                                   const std::string& _name) {
+  if (auto d = m_drafts.find(LevelPath(_path, _name)); d != m_drafts.end()) return d->second.pieces;
   std::string path = LevelPath(_path, _name);
   auto text = ReadLimited(path);
   if (!text) return std::nullopt;
@@ -124,6 +130,7 @@ std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::str
 }
 
 std::optional<std::vector<ItemData>> RoadLoadMgr::TryLoadItem(const std::string& _path, const std::string& name) {
+  if (auto d = m_drafts.find(LevelPath(_path, name)); d != m_drafts.end()) return d->second.items;
   std::string path = ItemPath(_path, name);
   auto text = ReadLimited(path);
   if (!text) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "game/content/LocalAssetMgr.h"
 
 namespace tovrin {
@@ -34,6 +35,27 @@ void SoundMgr::PlaySound(const std::string& _name) {
   if (!clip) return;
   EnsureSources();
   soundSource->PlayOneShot(clip);
+  Started(_name);
+}
+
+void SoundMgr::Started(const std::string& name) { eng::Trace::Emit("sound", {{"name", name}}); }
+
+void SoundMgr::SetLoop(const std::string& _name, bool on) {
+  if (!on) {
+    if (loopName_ == _name && loopSource_) loopSource_->Stop();
+    if (loopName_ == _name) loopName_.clear();
+    return;
+  }
+  if (loopName_ == _name) return;
+  ClipPtr clip = LocalAssetMgr::Instance().Load_Music(_name);
+  if (!clip) return;
+  if (!loopSource_) loopSource_ = eng::Ref<eng::AudioSource>(MakeSource("loopGo", true));
+  loopSource_->SetClip(clip);
+  loopSource_->SetLoop(true);
+  loopSource_->SetVolume(soundVolume_);
+  loopSource_->Play();
+  loopName_ = _name;
+  Started(_name);
 }
 
 void SoundMgr::PlayMusic(const std::string& _name) {
@@ -43,6 +65,7 @@ void SoundMgr::PlayMusic(const std::string& _name) {
   bgSource->SetClip(clip);
   bgSource->SetLoop(true);
   bgSource->Play();
+  Started(_name);
 }
 
 void SoundMgr::SetMusicVol(float vol, bool close) {
@@ -52,7 +75,9 @@ void SoundMgr::SetMusicVol(float vol, bool close) {
 
 void SoundMgr::SetSoundVo(float vol, bool close) {
   EnsureSources();
-  soundSource->SetVolume(close ? 0.0f : vol);
+  soundVolume_ = close ? 0.0f : vol;
+  soundSource->SetVolume(soundVolume_);
+  if (loopSource_) loopSource_->SetVolume(soundVolume_);
 }
 
 float SoundMgr::GetMusicLength() const {

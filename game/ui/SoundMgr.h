@@ -30,6 +30,10 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   void SetSoundVo(float vol, bool close);
   // Length in seconds of the current music clip (0 without one).
   float GetMusicLength() const;
+  // A looping effect ("grind" while a wheel rides a rail) on its own source:
+  // on starts "Sound/" + _name unless it already plays, off stops it.
+  void SetLoop(const std::string& _name, bool on);
+  const std::string& loopName() const { return loopName_; }
 
   void Start() override;
 
@@ -37,6 +41,12 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   // The sources are made on the first frame; a call that comes earlier makes them then.
   void EnsureSources();
   eng::AudioSource* MakeSource(const char* name, bool loop);
+  // Every sound that starts is told to the trace as a "sound" event.
+  static void Started(const std::string& name);
+
+  eng::Ref<eng::AudioSource> loopSource_;  // child "loopGo"
+  std::string loopName_;
+  float soundVolume_ = 1;
 };
 
 }  // namespace tovrin

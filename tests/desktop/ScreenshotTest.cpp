@@ -188,9 +188,13 @@ TEST_F(ScreenshotTest, FixedSceneShowsItsMeshesEffectsAndUi) {
   ASSERT_EQ(p.h, 960);
 
   const Rgb sky{0x9B, 0xD4, 0xF0};
-  // The sky is the camera's clear colour; the road fills the lower middle in
-  // a grey-blue that is neither sky nor UI.
-  EXPECT_GT(p.Share(sky, 12, 0.0f, 0.15f, 0.2f, 0.2f), 0.9);
+  // The sky meets the horizon in the camera's clear colour; below the horizon
+  // lies the sea, darker and bluer. The road fills the lower middle in a
+  // grey-blue that is neither sky, sea nor UI.
+  EXPECT_GT(p.Share(sky, 16, 0.0f, 0.15f, 0.2f, 0.17f), 0.9);
+  Rgb sea = p.Mean(0.0f, 0.22f, 0.15f, 0.3f);
+  EXPECT_GT(Distance(sea, sky), 80);
+  EXPECT_GT(sea.b, sea.r + 80);
   Rgb road = p.Mean(0.4f, 0.8f, 0.6f, 0.95f);
   EXPECT_GT(Distance(road, sky), 120);
   EXPECT_LT(std::abs(road.r - road.g), 30);

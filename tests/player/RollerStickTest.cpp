@@ -263,6 +263,10 @@ TEST(RollerStick, DevelopmentKeysGrowShrinkAndCut) {
     env.world->Frame(dt);
     eng::Input::EndFrame();
   };
+  struct DevKeys {
+    DevKeys() { RollerStickProxy::devKeys = true; }
+    ~DevKeys() { RollerStickProxy::devKeys = false; }
+  } dev;
   eng::Input::SetKey("h", true);
   for (int i = 0; i < 25; ++i) frame(kDt);  // half a second at two segments a second
   eng::Input::SetKey("h", false);

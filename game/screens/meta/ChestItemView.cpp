@@ -90,6 +90,7 @@ void ChestItemView::OpenChest(LevelRewardType rewardType) {
     imgGoldGO->SetActive(false);
   }
   isOpen = true;
+  if (SoundMgr* s = SoundMgr::Instance()) s->PlaySound("chestOpen");
   Trigger("Open");
 }
 

@@ -120,6 +120,7 @@ void SkinPanel::Update(float dt) {
     return;
   }
   StopRandom();
+  PlaySound("unlock");
   Refresh();
   if (owner_) owner_->ChangeModel();
 }

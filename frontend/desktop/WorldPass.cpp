@@ -1,0 +1,303 @@
+#include "frontend/desktop/WorldPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Mesh.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/spline/Spline.h"
+#include "game/app/GameType.h"
+#include "game/road/RoadCtrl.h"
+#include "game/road/RoadProxy.h"
+
+namespace tovrin {
+namespace {
+
+// One triangle that covers the screen; the sky works out each pixel's
+// direction by un-projecting it.
+const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+out vec2 vNdc;
+void main() {
+  vNdc = aPos;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 c = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.55, up), 0.75));
+  // A thin warm haze where the sky meets the sea.
+  c = mix(c, uHorizon * vec3(1.04, 1.0, 0.93), (1.0 - smoothstep(0.0, 0.06, up)) * 0.5);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kSeaVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec3 uCenter;
+uniform float uHalf;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+void main() {
+  vWorld = vec3(uCenter.x + aPos.x * uHalf, uCenter.y, uCenter.z + aPos.y * uHalf);
+  gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* kSeaFs = R"(#version 330 core
+in vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uDeep;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  float d = length(uEye - vWorld);
+  // Slow broad swells, brighter on their crests; they fade out with distance.
+  float w = sin(vWorld.x * 0.11 + sin(vWorld.z * 0.05) * 2.0) * sin(vWorld.z * 0.09 + vWorld.x * 0.03);
+  float near = 1.0 - smoothstep(40.0, 260.0, d);
+  vec3 c = uDeep * (1.0 + 0.07 * w * near);
+  c = mix(c, uFogColor * 0.92, 0.25 * smoothstep(0.0, uFog.x, d));
+  float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog * fog), 1.0);
+}
+)";
+
+const char* kSolidVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSolidFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec3 uColor;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  vec3 ambient = mix(vec3(0.45, 0.45, 0.5), vec3(0.7, 0.76, 0.86), 0.5 + 0.5 * n.y) * 0.62;
+  vec3 c = uColor * (ambient + vec3(1.0, 0.94, 0.82) * 0.5 * diffuse);
+  float d = length(uEye - vWorld);
+  float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog * fog), 1.0);
+}
+)";
+
+// The key light's travel, as the scene's meshes have it.
+const eng::Vec3 kLightTravel = glm::normalize(eng::Vec3(-0.35f, -1.0f, 0.5f));
+
+// A small generator of our own, so the layout never depends on a library's.
+struct Lcg {
+  uint32_t s;
+  explicit Lcg(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
+  float Next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  }
+  float Range(float a, float b) { return a + (b - a) * Next(); }
+};
+
+float NearestXZ(const std::vector<eng::Vec3>& road, const eng::Vec3& p) {
+  float best = 1e30f;
+  for (const eng::Vec3& r : road) best = std::min(best, glm::length(eng::Vec2(r.x - p.x, r.z - p.z)));
+  return best;
+}
+
+}  // namespace
+
+bool WorldPass::Init(std::string& why) {
+  if (!sky_.Build(kSkyVs, kSkyFs, why)) return false;
+  if (!sea_.Build(kSeaVs, kSeaFs, why)) return false;
+  if (!solid_.Build(kSolidVs, kSolidFs, why)) return false;
+  const float tri[] = {-1, -1, 3, -1, -1, 3, 1, 1, -1, 1, 1, -1};  // the sky's triangle, then the sea's square
+  const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+  float all[24];
+  std::copy(tri, tri + 6, all);
+  std::copy(quad, quad + 12, all + 6);
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, 18 * sizeof(float), all, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+std::vector<WorldPass::Piece> WorldPass::Layout(int level, const std::vector<eng::Vec3>& road) {
+  std::vector<Piece> out;
+  if (road.empty()) return out;
+  Lcg rnd(static_cast<uint32_t>(level));
+  const eng::Vec3 greens[] = {{0.42f, 0.74f, 0.36f}, {0.36f, 0.66f, 0.42f}, {0.52f, 0.78f, 0.34f}};
+  const eng::Vec3 sand{0.93f, 0.84f, 0.62f}, rock{0.62f, 0.6f, 0.66f}, cloud{0.97f, 0.98f, 1.0f};
+
+  // A spot beside a random stretch of road, `lo`..`hi` out to its left or
+  // right, clear of the whole road by `radius` more than the clearance.
+  auto spot = [&](float lo, float hi, float radius, eng::Vec3& at) {
+    for (int tries = 0; tries < 24; ++tries) {
+      size_t i = static_cast<size_t>(rnd.Next() * static_cast<float>(road.size())) % road.size();
+      const eng::Vec3& base = road[i];
+      eng::Vec3 next = road[i + 1 < road.size() ? i + 1 : i], prev = road[i > 0 ? i - 1 : i];
+      eng::Vec2 along(next.x - prev.x, next.z - prev.z);
+      along = glm::length(along) > 1e-3f ? glm::normalize(along) : eng::Vec2(0, 1);
+      eng::Vec2 side(along.y, -along.x);
+      float d = (rnd.Next() < 0.5f ? -1.0f : 1.0f) * (kClearance + radius + rnd.Range(lo, hi));
+      eng::Vec3 p(base.x + side.x * d, 0, base.z + side.y * d);
+      if (NearestXZ(road, p) >= kClearance + radius) {
+        at = p;
+        return true;
+      }
+    }
+    return false;
+  };
+
+  int islands = 12 + static_cast<int>(rnd.Next() * 6);
+  for (int i = 0; i < islands; ++i) {
+    float r = rnd.Range(12, 30), h = rnd.Range(0.35f, 0.8f) * r;
+    eng::Vec3 at;
+    if (!spot(0, 50, r, at)) continue;
+    eng::Vec3 green = greens[i % 3];
+    out.push_back({{at.x, kSeaLevel, at.z}, {r * 2.5f, r * 0.35f, r * 2.5f}, sand});
+    out.push_back({{at.x, kSeaLevel, at.z}, {r * 2, h * 2, r * 2}, green});
+    // A second, smaller top off the island's centre; every other island a grey peak.
+    float a = rnd.Range(0.0f, 6.2831853f), off = r * 0.45f;
+    eng::Vec3 top(at.x + std::cos(a) * off, kSeaLevel + h * 0.4f, at.z + std::sin(a) * off);
+    float tr = r * rnd.Range(0.4f, 0.6f);
+    out.push_back({top, {tr * 2, h * 1.5f, tr * 2}, i % 2 ? rock : green * 0.9f});
+  }
+  int clouds = 12 + static_cast<int>(rnd.Next() * 6);
+  for (int i = 0; i < clouds; ++i) {
+    float w = rnd.Range(18, 40);
+    eng::Vec3 at;
+    if (!spot(-30, 90, w * 0.5f, at)) continue;
+    float y = rnd.Range(28, 52);
+    float dir = rnd.Range(0.0f, 6.2831853f);
+    eng::Vec3 along(std::cos(dir), 0, std::sin(dir));
+    out.push_back({{at.x, y, at.z}, {w, w * 0.32f, w * 0.6f}, cloud});
+    out.push_back({eng::Vec3(at.x, y + w * 0.08f, at.z) + along * (w * 0.3f), {w * 0.6f, w * 0.3f, w * 0.45f}, cloud});
+    out.push_back({eng::Vec3(at.x, y - w * 0.02f, at.z) - along * (w * 0.32f), {w * 0.5f, w * 0.22f, w * 0.4f}, cloud});
+  }
+  return out;
+}
+
+void WorldPass::Refresh(eng::World& world) {
+  (void)world;
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  RoadProxy* road = ctrl ? ctrl->GetRoad(GameType::Tovrin) : nullptr;
+  std::vector<eng::Vec3> pts;
+  eng::Vec3 lastForward(0, 0, 1);
+  if (road) {
+    for (const auto& ref : road->roadList) {
+      eng::Spline* s = ref.get();
+      if (!s) continue;
+      float len = s->Length();
+      for (float d = 0; d < len; d += 8.0f) pts.push_back(s->EvaluateDistance(d).position);
+      auto end = s->EvaluateDistance(len);
+      pts.push_back(end.position);
+      lastForward = end.forward;
+    }
+  }
+  // The finish runs straight on past the road's end.
+  if (!pts.empty()) {
+    eng::Vec3 end = pts.back();
+    for (float d = 8; d <= 180; d += 8) pts.push_back(end + lastForward * d);
+  }
+  int level = eng::Prefs::Global().GetInt(std::to_string(static_cast<int>(GameType::Tovrin)) + "_Level", 1);
+  uint64_t key = 1469598103934665603ull;
+  auto mixIn = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+  mixIn(static_cast<uint64_t>(level));
+  mixIn(pts.size());
+  if (!pts.empty()) {
+    for (const eng::Vec3* p : {&pts.front(), &pts.back()}) {
+      mixIn(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p->x))));
+      mixIn(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p->z))));
+    }
+  }
+  if (key == layoutKey_) return;
+  layoutKey_ = key;
+  pieces_ = Layout(level, pts);
+}
+
+void WorldPass::Draw(eng::World& world, const View& v) {
+  Refresh(world);
+  eng::Vec3 zenith = v.horizon * eng::Vec3(0.52f, 0.68f, 0.93f);
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(vao_);
+  sky_.Use();
+  sky_.Set("uInvViewProj", glm::inverse(v.viewProj));
+  sky_.Set("uHorizon", v.horizon);
+  sky_.Set("uZenith", zenith);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  sea_.Use();
+  sea_.Set("uViewProj", v.viewProj);
+  sea_.Set("uCenter", eng::Vec3(v.eye.x, kSeaLevel, v.eye.z));
+  sea_.Set("uHalf", v.farPlane * 0.7f);
+  sea_.Set("uEye", v.eye);
+  sea_.Set("uDeep", eng::Vec3(0.2f, 0.56f, 0.72f));
+  sea_.Set("uFogColor", v.horizon);
+  sea_.Set("uFog", v.fog);
+  glDrawArrays(GL_TRIANGLES, 3, 6);
+
+  auto sphere = eng::Mesh::Primitive("sphere");
+  const MeshCache::Entry* gpu = meshes_.Get(sphere);
+  if (gpu && !pieces_.empty()) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    solid_.Use();
+    solid_.Set("uViewProj", v.viewProj);
+    solid_.Set("uToLight", -kLightTravel);
+    solid_.Set("uEye", v.eye);
+    solid_.Set("uFogColor", v.horizon);
+    solid_.Set("uFog", v.fog);
+    glBindVertexArray(gpu->vao);
+    for (const Piece& p : pieces_) {
+      eng::Mat4 m = glm::scale(glm::translate(eng::Mat4(1), p.position), p.scale);
+      solid_.Set("uModel", m);
+      solid_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(m))));
+      solid_.Set("uColor", p.color);
+      glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace tovrin

@@ -1,0 +1,58 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "frontend/desktop/GlProgram.h"
+#include "frontend/desktop/MeshCache.h"
+
+namespace eng {
+class World;
+}
+
+namespace tovrin {
+
+// The world around the road, drawn before the scene's meshes: a sky that
+// darkens from the horizon up, a sea that reaches the horizon below the road,
+// and far scenery (islands, hills and clouds) laid out from the level number
+// around wherever the road runs. None of it is a scene object: it has no
+// colliders and the game never sees it, so runs play exactly the same with
+// or without it. The far road, the sea and the scenery all fade into the
+// horizon colour, which is the camera's clear colour.
+class WorldPass {
+ public:
+  struct View {
+    eng::Mat4 viewProj{1};
+    eng::Vec3 eye{0};
+    eng::Vec3 horizon{0.6f, 0.8f, 0.95f};  // the camera's clear colour; also the fog's
+    eng::Vec2 fog{150, 420};               // fog start and full distance
+    float farPlane = 1000;
+  };
+
+  bool Init(std::string& why);
+  void Draw(eng::World& world, const View& v);
+
+  // The scenery's layout for a road given as sample points: deterministic
+  // in (level, points). Exposed for the look to be checked without a GPU.
+  struct Piece {
+    eng::Vec3 position, scale;
+    eng::Vec3 color;
+  };
+  static std::vector<Piece> Layout(int level, const std::vector<eng::Vec3>& road);
+  static constexpr float kSeaLevel = -7.0f;
+  static constexpr float kClearance = 38.0f;  // no scenery nearer the road than this
+
+ private:
+  void Refresh(eng::World& world);
+
+  GlProgram sky_, sea_, solid_;
+  MeshCache meshes_;
+  GLuint vao_ = 0, vbo_ = 0;
+  std::vector<Piece> pieces_;
+  uint64_t layoutKey_ = 0;
+};
+
+}  // namespace tovrin
