@@ -239,6 +239,8 @@ int RunDesktop(const DesktopOptions& opt) {
     focused = f;
     recorder.Focus(f);
     if (!f) {
+      // Saves first: a phone may end the app at any time once it loses focus.
+      GameSession::FlushSaves();
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
       heldKeys.clear();
@@ -255,8 +257,16 @@ int RunDesktop(const DesktopOptions& opt) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+          GameSession::FlushSaves();
+          running = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+          GameSession::FlushSaves();
+          break;
         case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) GameSession::FlushSaves();
           if (fixedRun) break;
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
@@ -324,6 +334,10 @@ int RunDesktop(const DesktopOptions& opt) {
         case SDL_CONTROLLERDEVICEREMOVED: rumble.DeviceRemoved(ev.cdevice.which); break;
         default: break;
       }
+    }
+    if (GameSession::QuitSignal() != 0) {
+      GameSession::FlushSaves();
+      running = false;
     }
     if (!running) break;
     if (fixedRun && frame >= std::max(frames, 1)) break;

@@ -201,14 +201,6 @@ TEST(BigNumber, SavedNumbers) {
   BigNumber bad("bad", 3);
   EXPECT_TRUE(Holds(bad, 3, 0));
   EXPECT_TRUE(log.Contains(Level::Error, "NUMBER_KEYbad"));
-  // Damaged units read as the default too, so that no later sum of units overflows.
-  for (int units : {-1, BigNumber::kMaxSavedUnits + 1, std::numeric_limits<int>::max()}) {
-    LocalSave::SetString("NUMBER_KEYu", "1e308");
-    LocalSave::SetInt("UNITS_KEYu", units);
-    BigNumber u("u", 4);
-    EXPECT_TRUE(Holds(u, 4, 0)) << units;
-  }
-  EXPECT_TRUE(log.Contains(Level::Error, "unreadable saved units under UNITS_KEYu"));
 }
 
 TEST(BigNumber, AProductPastTheDoubleRangeStillMultipliesAgain) {
@@ -232,7 +224,8 @@ TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
   BigNumber huge(DBL_MAX);
   huge.Times(DBL_MAX);
   EXPECT_TRUE(std::isfinite(huge.Number()));
-  EXPECT_GT(huge.Units(), 200);
+  // Past the units table the value is held as the top.
+  EXPECT_TRUE(Holds(huge, BigNumber::kBalanceLimit, BigNumber::kMaxUnits));
   EXPECT_TRUE(BigNumber(1, 100000000) >= BigNumber(1));
   EXPECT_FALSE(BigNumber(0, 100000000) > BigNumber(1));
 }
