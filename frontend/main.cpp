@@ -58,6 +58,14 @@ bool ParseScreen(const std::string& s, int& w, int& h) {
   return true;
 }
 
+// --render-scale: a share of the picture from 0.4 to 1.
+float ParseRenderScale(const std::string& s) {
+  float v = 0;
+  if (!tovrin::tabletext::ParseFloat(s, v) || !(v >= 0.4f && v <= 1.0f))
+    throw UsageError{"--render-scale: expected auto or a number from 0.4 to 1, got \"" + s + "\""};
+  return v;
+}
+
 // Options every command takes.
 struct CommonArgs {
   tovrin::SessionOptions session;
@@ -79,6 +87,7 @@ struct PlayArgs {
   std::string screenshot, input, trace, record;
   int frames = -1;
   bool fullscreen = false, stats = false, dev = false;
+  std::string gl, renderScale;  // --gl gl|es, --render-scale auto|S
   std::vector<CLI::Option*> onTop;  // the same options on the bare command
 };
 
@@ -92,6 +101,11 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
       app->add_flag("--dev", p.dev, "development keys: H grows the stick, R shrinks it, G cuts a segment"),
+      app->add_option("--gl", p.gl, "gl (OpenGL 3.3, the default) or es (OpenGL ES 3.0; falls back to gl with a warning)")
+          ->check(CLI::IsMember({"gl", "es"})),
+      app->add_option("--render-scale", p.renderScale,
+                      "share of the size the 3D scene is drawn at: auto (picked from the frame time; the default in "
+                      "play) or 0.4 to 1 (scripted runs default to 1)"),
   };
   if (top) p.onTop.assign(std::begin(o), std::end(o));
 }
@@ -179,6 +193,15 @@ int Main(int argc, char** argv) {
   prove->add_flag("--json", lopt.json, "one JSON object a line");
   prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
       ->check(CLI::Range(0, 64));
+  prove->add_option("--png-dir", lopt.pngDir, "draw each lost level's map, with where the rider died, into DIR");
+  auto* render = level->add_subcommand("render", "a top-down map of a level (or contact sheets of a range) as PNG");
+  AddCommonOptions(render, common);
+  auto* renderN = render->add_option("N", lopt.level, "level number")->check(LevelNumber());
+  render->add_option("--png", lopt.png, "the map's file (with N)");
+  render->add_option("--size", lopt.size, "WxH of the map, or of one map on a contact sheet");
+  auto* renderFrom = render->add_option("--from", lopt.from, "first level of a contact sheet")->check(LevelNumber());
+  auto* renderTo = render->add_option("--to", lopt.to, "last level of a contact sheet")->check(LevelNumber());
+  render->add_option("--dir", lopt.dir, "folder for the contact sheets (with --from and --to)");
 
   auto* edit = level->add_subcommand("edit", "the level editor in a window: pieces, items, save and play-test");
   AddCommonOptions(edit, common);
@@ -213,6 +236,16 @@ int Main(int argc, char** argv) {
   CheckScreen(common, session);
   CheckPrefs(session);
   CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
+  if (playing && !playArgs.renderScale.empty() && playArgs.renderScale != "auto") ParseRenderScale(playArgs.renderScale);
+  if (render->parsed()) {
+    const bool range = renderFrom->count() > 0 || renderTo->count() > 0;
+    if (renderN->count() > 0 && range) throw UsageError{"level render: give a level N or --from/--to, not both"};
+    if (renderN->count() == 0 && !range) throw UsageError{"level render: which level? give N or --from A --to B"};
+    if (renderN->count() == 0) lopt.level = 0;
+    if (range && lopt.to < lopt.from)
+      throw UsageError{"level render: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                       std::to_string(lopt.to)};
+  }
   if (prove->parsed() && lopt.to < lopt.from)
     throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -257,6 +290,10 @@ int Main(int argc, char** argv) {
     lopt.session = session;
     return tovrin::LevelProve(lopt);
   }
+  if (render->parsed()) {
+    lopt.session = session;
+    return tovrin::LevelRender(lopt);
+  }
 #ifdef TOVRIN_HAS_DESKTOP
   tovrin::DesktopOptions dopt;
   dopt.session = session;
@@ -269,6 +306,9 @@ int Main(int argc, char** argv) {
   dopt.explicitScreen = !common.screen.empty();
   dopt.stats = playArgs.stats;
   dopt.recordPath = playArgs.record;
+  if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
+  if (!playArgs.renderScale.empty())
+    dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);
   return tovrin::RunDesktop(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";

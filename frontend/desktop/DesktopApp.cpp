@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -29,10 +30,13 @@
 #include "frontend/desktop/PngWriter.h"
 #include "frontend/desktop/PointerRouter.h"
 #include "frontend/desktop/RateOverlay.h"
+#include "frontend/desktop/RenderScale.h"
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
+#include "frontend/desktop/WindowLifecycle.h"
 #include "frontend/desktop/WorldLabels.h"
+#include "frontend/headless/AppLifecycle.h"
 #include "frontend/headless/ContentVersion.h"
 #include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
@@ -45,7 +49,9 @@ namespace {
 constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 1.0f / 15.0f;
-constexpr int kSamples = 4;
+// Multisampling where a GPU draws; a renderer on the CPU pays for every
+// sample in fill, and gets its smoothing from the scaled-up scene instead.
+constexpr int kGpuSamples = 4;
 
 int NoDisplay(const std::string& why) {
   std::cerr << "tovrin: no display available (" << why << "); try `tovrin run --headless`\n";
@@ -128,7 +134,15 @@ int RunDesktop(const DesktopOptions& opt) {
 
   DesktopWindow window;
   std::string why;
-  if (!window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, why)) {
+  GlApi api = opt.gl;
+  bool opened = window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, api, why);
+  if (!opened && api == GlApi::Es && GlDialect::DesktopAvailable()) {
+    // No ES here: desktop GL draws the same pictures.
+    eng::log::Warning("no OpenGL ES 3.0 context (" + why + "); drawing with OpenGL 3.3 instead");
+    api = GlApi::Desktop;
+    opened = window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, api, why);
+  }
+  if (!opened) {
     std::cerr << "tovrin: cannot start the window (" << why << "); try `tovrin run --headless`\n";
     return 1;
   }
@@ -140,7 +154,7 @@ int RunDesktop(const DesktopOptions& opt) {
   UiRenderer ui;
   RenderTarget target;
   WorldLabels labels;
-  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why)) {
+  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why) || !target.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
   }
@@ -148,7 +162,14 @@ int RunDesktop(const DesktopOptions& opt) {
     picW = window.pixelWidth();
     picH = window.pixelHeight();
   }
-  if (!target.Resize(picW, picH, kSamples)) {
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = GlDialect::SoftwareRenderer(rendererName);
+  const int samples = software ? 1 : kGpuSamples;
+  RenderScale scale;
+  if (opt.renderScale > 0) scale.Fix(opt.renderScale);
+  else if (opt.renderScale == 0 || !fixedRun) scale.Auto(1.0f);
+  else scale.Fix(1);
+  if (!target.Resize(picW, picH, samples, scale.value())) {
     std::cerr << "tovrin: the renderer cannot start (no framebuffer of " << picW << "x" << picH << ")\n";
     return 1;
   }
@@ -216,12 +237,7 @@ int RunDesktop(const DesktopOptions& opt) {
   FrameStats stats;
   std::set<std::string> heldKeys;
   InputPlayer player(std::move(script));
-  player.onFocus = [&world, &recorder](bool in) {
-    recorder.Focus(in);
-    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
-  };
   adOverlay.onClose = [&recorder] { recorder.AdClosed(); };
-  bool focused = true;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
   bool running = true;
@@ -234,19 +250,23 @@ int RunDesktop(const DesktopOptions& opt) {
     if (rateOverlay.visible()) return &rateOverlay;
     return nullptr;
   };
-  auto setFocus = [&](bool f) {
-    if (f == focused) return;
-    focused = f;
+  // Focus, background and foreground: the phone's life cycle (VeskManager
+  // hears the focus through it).
+  AppLifecycle life(world);
+  life.onFocus = [&](bool f) {
     recorder.Focus(f);
     if (!f) {
-      // Saves first: a phone may end the app at any time once it loses focus.
-      GameSession::FlushSaves();
+      // (The life cycle has flushed the saves: a phone may end the app at
+      // any time once it loses focus.)
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
       heldKeys.clear();
     }
-    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(f);
   };
+  life.onBackground = [&recorder](bool background) { recorder.App(!background); };
+  life.onPauseAudio = [&audio](bool paused) { audio.Pause(paused); };
+  player.onFocus = [&life](bool in) { life.SetFocus(in); };
+  auto setFocus = [&](bool f) { life.SetFocus(f); };
 
   auto clockAt = [&](int n) { return gameClock ? world.unscaledTime() : n / 60.0; };
   while (running) {
@@ -256,14 +276,11 @@ int RunDesktop(const DesktopOptions& opt) {
     // Events. Scripted runs only listen for the window being closed.
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      if (WindowLifecycle::Handle(ev, life)) running = false;
       switch (ev.type) {
         case SDL_QUIT:
           GameSession::FlushSaves();
           running = false;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_TERMINATING:
-          GameSession::FlushSaves();
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_CLOSE) GameSession::FlushSaves();
@@ -345,7 +362,7 @@ int RunDesktop(const DesktopOptions& opt) {
     // The picture follows the window in play.
     if (!fixedRun && (window.pixelWidth() != target.width() || window.pixelHeight() != target.height()) &&
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
-      target.Resize(window.pixelWidth(), window.pixelHeight(), kSamples);
+      target.Resize(window.pixelWidth(), window.pixelHeight(), samples, scale.value());
       eng::Input::SetScreenSize(target.width(), target.height());
       recorder.Resized(target.width(), target.height());
     }
@@ -365,6 +382,10 @@ int RunDesktop(const DesktopOptions& opt) {
         case InputEvent::Kind::Move: router.Move({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Up: router.Release({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Resize: break;  // the window keeps its own size
+        // The window goes and comes back as the player's would; the life
+        // cycle follows the window's events.
+        case InputEvent::Kind::AppBackground: WindowLifecycle::Minimise(window.sdl()); break;
+        case InputEvent::Kind::AppForeground: WindowLifecycle::Restore(window.sdl()); break;
         case InputEvent::Kind::AdClose:
           if (adOverlay.visible()) recorder.AdClosed();
           player.ApplyToGame(e);
@@ -372,6 +393,13 @@ int RunDesktop(const DesktopOptions& opt) {
         default: player.ApplyToGame(e); break;
       }
     });
+
+    // In the background the game stands still and nothing is drawn.
+    if (life.background()) {
+      ++frame;
+      if (!fixedRun) SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
 
     router.BeforeFrame(topOverlay());
     if (!(fixedRun && frames == 0)) session.Frame(dt);
@@ -384,16 +412,11 @@ int RunDesktop(const DesktopOptions& opt) {
     rateOverlay.Update(overlayDt);
     ++frame;
 
-    // A minimised window shows nothing; the game keeps its pace.
-    if (!fixedRun && (SDL_GetWindowFlags(window.sdl()) & SDL_WINDOW_MINIMIZED)) {
-      SDL_Delay(16);
-      continue;
-    }
-
     // Draw.
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
-    target.Bind();
-    scene.Render(world, target.width(), target.height());
+    double cpu0 = opt.stats ? FrameStats::ProcessCpuSeconds() : 0;
+    target.BindScene();
+    scene.Render(world, target.sceneWidth(), target.sceneHeight());
     {
       WorldLabels::View lv;
       const WorldPass::View& sv = scene.view();
@@ -407,6 +430,7 @@ int RunDesktop(const DesktopOptions& opt) {
       }
       labels.Draw(world, lv, ui.text(), overlayDt);
     }
+    target.FinishScene();
     // Meshes in a canvas go over its own UI and under any canvas sorting above it.
     for (const auto& layer : eng::UIDraw::CollectLayers(world)) {
       ui.Draw(layer.items, target.width(), target.height());
@@ -417,10 +441,14 @@ int RunDesktop(const DesktopOptions& opt) {
     if (adOverlay.visible()) adOverlay.Build(target.width(), target.height(), overlayItems);
     ui.Draw(overlayItems, target.width(), target.height());
     ui.EndFrame();
-    target.Resolve();
-    if (opt.stats) {
+    if (opt.stats || scale.automatic()) {
       glFinish();
-      stats.Add(static_cast<double>(SDL_GetPerformanceCounter()) / freq - r0);
+      double spentDrawing = static_cast<double>(SDL_GetPerformanceCounter()) / freq - r0;
+      if (opt.stats) {
+        stats.Add(spentDrawing);
+        stats.AddCpu(FrameStats::ProcessCpuSeconds() - cpu0);
+      }
+      if (scale.Add(spentDrawing)) target.Resize(target.width(), target.height(), samples, scale.value());
     }
 
     bool lastFrame = fixedRun && frame >= std::max(frames, 1);
@@ -441,7 +469,16 @@ int RunDesktop(const DesktopOptions& opt) {
   }
   recorder.SetTime(clockAt(frame));
   recorder.Finish();
-  if (opt.stats) std::cout << stats.Report(target.width(), target.height()) << "\n" << audio.Report() << std::endl;
+  if (opt.stats) {
+    char sceneLine[160];
+    std::snprintf(sceneLine, sizeof sceneLine, "; scene %dx%d (scale %.2f%s), %d sample%s; last frame %d meshes, %ld triangles",
+                  target.sceneWidth(), target.sceneHeight(), target.sceneScale(), scale.automatic() ? ", picked" : "",
+                  target.samples(), target.samples() == 1 ? "" : "s", scene.drawnMeshes(), scene.drawnTriangles());
+    std::cout << stats.Report(target.width(), target.height()) << "\n"
+              << "renderer: " << glGetString(GL_VERSION)
+              << ", " << (rendererName ? rendererName : "?") << sceneLine << "\n"
+              << audio.Report() << std::endl;
+  }
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/UIDraw.h"
 #include "frontend/desktop/AudioMixer.h"
+#include "frontend/desktop/DesktopApp.h"
 #include "frontend/desktop/DesktopWindow.h"
 #include "frontend/desktop/EditorPanel.h"
 #include "frontend/desktop/PngWriter.h"
@@ -111,7 +112,7 @@ int RunLevelEditor(const LevelEditOptions& opt) {
 
   DesktopWindow window;
   std::string why;
-  if (!window.Open("Tovrin level editor", winW, winH, false, why)) {
+  if (!window.Open("Tovrin level editor", winW, winH, false, DesktopOptions::DefaultGl(), why)) {
     std::cerr << "tovrin: cannot start the window (" << why << ")\n";
     return 1;
   }
@@ -121,12 +122,14 @@ int RunLevelEditor(const LevelEditOptions& opt) {
   SceneRenderer scene;
   UiRenderer ui;
   RenderTarget target;
-  if (!scene.Init(why) || !ui.Init(why)) {
+  if (!scene.Init(why) || !ui.Init(why) || !target.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
   }
   if (!fixedRun) picW = window.pixelWidth(), picH = window.pixelHeight();
-  if (!target.Resize(picW, picH, kSamples)) {
+  // No multisampling where the CPU draws (see the game's window).
+  const int samples = GlDialect::SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) ? 1 : kSamples;
+  if (!target.Resize(picW, picH, samples, 1.0f)) {
     std::cerr << "tovrin: the renderer cannot start (no framebuffer of " << picW << "x" << picH << ")\n";
     return 1;
   }
@@ -223,7 +226,7 @@ int RunLevelEditor(const LevelEditOptions& opt) {
 
     if (!fixedRun && (window.pixelWidth() != target.width() || window.pixelHeight() != target.height()) &&
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
-      target.Resize(window.pixelWidth(), window.pixelHeight(), kSamples);
+      target.Resize(window.pixelWidth(), window.pixelHeight(), samples, 1.0f);
       eng::Input::SetScreenSize(target.width(), target.height());
     }
 
@@ -257,11 +260,12 @@ int RunLevelEditor(const LevelEditOptions& opt) {
     ++frame;
 
     // Draw.
-    target.Bind();
+    target.BindScene();
     std::vector<eng::UIDrawItem> top;
     if (test) {
       eng::World& w = test->session->world();
-      scene.Render(w, target.width(), target.height());
+      scene.Render(w, target.sceneWidth(), target.sceneHeight());
+      target.FinishScene();
       for (const auto& layer : eng::UIDraw::CollectLayers(w)) {
         ui.Draw(layer.items, target.width(), target.height());
         scene.RenderCanvasMeshes(*layer.canvas, target.width(), target.height());
@@ -269,14 +273,16 @@ int RunLevelEditor(const LevelEditOptions& opt) {
       panel.lines = {"play-test of level " + std::to_string(editor.level()) + "   Escape: back to the editor"};
       panel.hasCursor = false;
     } else if (eng::World* w = eng::World::Current()) {
-      scene.Render(*w, target.width(), target.height());
+      scene.Render(*w, target.sceneWidth(), target.sceneHeight());
+      target.FinishScene();
       panel.lines = editor.PanelLines();
       panel.hasCursor = editor.CursorOnScreen(target.width(), target.height(), panel.cursor);
+    } else {
+      target.FinishScene();
     }
     panel.Build(target.width(), target.height(), top);
     ui.Draw(top, target.width(), target.height());
     ui.EndFrame();
-    target.Resolve();
 
     if (fixedRun && frame >= std::max(frames, 1) && !opt.screenshot.empty()) {
       if (!PngWriter::Write(opt.screenshot, target.width(), target.height(), target.ReadPixels(), why)) {
