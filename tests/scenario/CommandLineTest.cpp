@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/prefs/Prefs.h"
 #include "tests/scenario/Headless.h"
 
 using namespace tovrin::test;
@@ -143,10 +144,15 @@ TEST_F(CommandLine, BareTovrinTakesThePlayAndCommonOptions) {
   auto o = Tovrin("--data-dir " + data_ + " --pref 3_Level=int:7 --screen 540x960", work_);
   EXPECT_EQ(o.exitCode, 1) << o.err;
   EXPECT_NE(o.err.find("no display available"), std::string::npos) << o.err;
-  // The common options may also come before a command.
-  auto r = Tovrin("--data-dir " + data_ + " run --frames 1", work_);
+  // The common options may also come before a command, and --pref on both sides adds up.
+  auto r = Tovrin("--data-dir " + data_ + " --pref early=int:1 run --frames 1 --pref late=int:2", work_);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(work_ / "data"));
+  eng::Prefs p;
+  ASSERT_TRUE(p.Open((work_ / "data").string()));
+  EXPECT_EQ(p.GetInt("early", 0), 1);
+  EXPECT_EQ(p.GetInt("late", 0), 2);
+  auto bad = Tovrin("--pref early=int:x run --frames 1 --pref late=int:2", work_);
+  EXPECT_EQ(bad.exitCode, 2) << bad.err;
 }
 
 TEST_F(CommandLine, BytesThatAreNotUtf8ReachTheTraceReplacedAndTheRunEnds) {
