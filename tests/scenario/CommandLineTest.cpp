@@ -123,8 +123,8 @@ TEST_F(CommandLine, WhatIsWellFormedRuns) {
   // a float too small to hold rounds towards zero.
   const char* cases[] = {
       "run --frames 1",  // headless without --headless
-      "run --headless --frames 1 --pref 3_Level=int:3 --pref 'a=int: 5' --pref 'b=int:5 ' --pref c=float:1e-50"
-      " --pref d=float:+2.5 --pref e=text:",
+      "run --headless --frames 1 --pref 3_Level=int:3 --pref 'a=int: 5' --pref 'b=int:5 ' --pref c=float:1e-50",
+      "run --frames 1 --pref d=float:+2.5 --pref e=text:",
       "run --frames 3 --input @crlf.txt",  // a script saved on another system
       "run --seconds 0.05 --screen 720x1280",
       "level check --from 2147483647 --to 2147483647",  // the loop ends at the largest level number
