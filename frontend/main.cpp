@@ -23,8 +23,11 @@
 #include "frontend/tools/LevelTools.h"
 #include "game/data/TableText.h"
 
+#include "frontend/tools/LevelEditor.h"
+
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
+#include "frontend/desktop/LevelEditorApp.h"
 #endif
 
 namespace {
@@ -55,6 +58,14 @@ bool ParseScreen(const std::string& s, int& w, int& h) {
   return true;
 }
 
+// --render-scale: a share of the picture from 0.4 to 1.
+float ParseRenderScale(const std::string& s) {
+  float v = 0;
+  if (!tovrin::tabletext::ParseFloat(s, v) || !(v >= 0.4f && v <= 1.0f))
+    throw UsageError{"--render-scale: expected auto or a number from 0.4 to 1, got \"" + s + "\""};
+  return v;
+}
+
 // Options every command takes.
 struct CommonArgs {
   tovrin::SessionOptions session;
@@ -76,6 +87,7 @@ struct PlayArgs {
   std::string screenshot, input, trace, record;
   int frames = -1;
   bool fullscreen = false, stats = false, dev = false;
+  std::string gl, renderScale;  // --gl gl|es, --render-scale auto|S
   std::vector<CLI::Option*> onTop;  // the same options on the bare command
 };
 
@@ -89,6 +101,11 @@ void AddPlayOptions(CLI::App* app, PlayArgs& p, bool top) {
       app->add_flag("--fullscreen", p.fullscreen, "start fullscreen (F11 toggles)"),
       app->add_flag("--stats", p.stats, "at exit, print the renderer's median frame time and the peak memory"),
       app->add_flag("--dev", p.dev, "development keys: H grows the stick, R shrinks it, G cuts a segment"),
+      app->add_option("--gl", p.gl, "gl (OpenGL 3.3, the default) or es (OpenGL ES 3.0; falls back to gl with a warning)")
+          ->check(CLI::IsMember({"gl", "es"})),
+      app->add_option("--render-scale", p.renderScale,
+                      "share of the size the 3D scene is drawn at: auto (picked from the frame time; the default in "
+                      "play) or 0.4 to 1 (scripted runs default to 1)"),
   };
   if (top) p.onTop.assign(std::begin(o), std::end(o));
 }
@@ -177,6 +194,17 @@ int Main(int argc, char** argv) {
   prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
       ->check(CLI::Range(0, 64));
 
+  auto* edit = level->add_subcommand("edit", "the level editor in a window: pieces, items, save and play-test");
+  AddCommonOptions(edit, common);
+  int editLevel = 1;
+  std::string editOut, editInput, editShot;
+  int editFrames = -1;
+  edit->add_option("N", editLevel, "level number (a hand-made level)")->required()->check(LevelNumber());
+  edit->add_option("--out", editOut, "folder that receives Level/Tovrin and Item/Tovrin (default: the resource folder)");
+  edit->add_option("--input", editInput, "input script driving the editor");
+  edit->add_option("--frames", editFrames, "run this many frames of 1/60 s, then exit")->check(CLI::NonNegativeNumber);
+  edit->add_option("--screenshot", editShot, "write the last frame as a PNG and exit");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -198,7 +226,8 @@ int Main(int argc, char** argv) {
   tovrin::SessionOptions session = common.session;
   CheckScreen(common, session);
   CheckPrefs(session);
-  CheckInput(playing ? playArgs.input : hopt.inputPath);
+  CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
+  if (playing && !playArgs.renderScale.empty() && playArgs.renderScale != "auto") ParseRenderScale(playArgs.renderScale);
   if (prove->parsed() && lopt.to < lopt.from)
     throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -219,6 +248,26 @@ int Main(int argc, char** argv) {
     lopt.session = session;
     return show->parsed() ? tovrin::LevelShow(lopt) : tovrin::LevelCheck(lopt);
   }
+  if (edit->parsed()) {
+    tovrin::LevelEditor::Options eo;
+    eo.level = editLevel;
+    eo.resources = session.resources;
+    eo.outDir = editOut;
+    if (std::string bad = tovrin::LevelEditor::CheckUsage(eo); !bad.empty()) throw UsageError{bad};
+#ifdef TOVRIN_HAS_DESKTOP
+    tovrin::LevelEditOptions leo;
+    leo.editor = eo;
+    leo.session = session;
+    leo.explicitScreen = !common.screen.empty();
+    leo.screenshot = editShot;
+    leo.frames = editFrames;
+    leo.inputPath = editInput;
+    return tovrin::RunLevelEditor(leo);
+#else
+    std::cerr << "tovrin: this build has no desktop front end; the level editor needs a window\n";
+    return 1;
+#endif
+  }
   if (prove->parsed()) {
     lopt.session = session;
     return tovrin::LevelProve(lopt);
@@ -235,6 +284,9 @@ int Main(int argc, char** argv) {
   dopt.explicitScreen = !common.screen.empty();
   dopt.stats = playArgs.stats;
   dopt.recordPath = playArgs.record;
+  if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
+  if (!playArgs.renderScale.empty())
+    dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);
   return tovrin::RunDesktop(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -18,91 +22,227 @@ Prefs& Prefs::Global() {
 Prefs::~Prefs() { Close(); }
 
 namespace {
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "ival INTEGER, fval REAL, sval TEXT)";
+// How long one attempt of an open waits inside SQLite before the next try.
+constexpr int kOpenAttemptWaitMs = 250;
+constexpr int kOpenRetryPauseMs = 100;
+// Skipped rows named in the one error; the rest are counted.
+constexpr size_t kNamedSkips = 5;
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+bool IsBusy(int rc) {
+  int p = rc & 0xff;
+  return p == SQLITE_BUSY || p == SQLITE_LOCKED;
+}
+bool IsDamage(int rc) {
+  int p = rc & 0xff;
+  return p == SQLITE_NOTADB || p == SQLITE_CORRUPT;
+}
+
+// A key for a log line: printable ASCII kept, anything else escaped.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 40)) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') out.push_back(static_cast<char>(c));
+    else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (s.size() > 40) out += "...";
+  return out;
+}
+
+const char* TypeName(int t) {
+  switch (t) {
+    case SQLITE_INTEGER: return "integer";
+    case SQLITE_FLOAT: return "real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "blob";
+    default: return "NULL";
+  }
+}
+
 }  // namespace
 
-bool Prefs::OpenFile(const std::string& file) {
+Prefs::OpenResult Prefs::TryOpen(int busyWaitMs, std::string& why) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (db) sqlite3_close(db);
-    return false;
-  }
-  sqlite3_busy_timeout(db, 1000);
-  bool ok = Exec(db, "PRAGMA journal_mode=WAL") || true;
-  ok = Exec(db,
-            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-            "ival INTEGER, fval REAL, sval TEXT)");
-  if (ok) {
-    sqlite3_stmt* st = nullptr;
-    ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-         sqlite3_step(st) == SQLITE_ROW &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    sqlite3_finalize(st);
-  }
-  if (!ok) {
+  sqlite3_stmt* st = nullptr;
+  auto fail = [&](int rc) {
+    why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (st) sqlite3_finalize(st);
     sqlite3_close(db);
-    return false;
+    if (IsBusy(rc)) return OpenResult::Busy;
+    if (IsDamage(rc)) return OpenResult::Damaged;
+    return OpenResult::Unusable;
+  };
+  int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyWaitMs);
+  rc = Exec(db, "PRAGMA journal_mode=WAL");
+  // A read-only file cannot change its journal mode and is still read; a
+  // busy or damaged one is told apart right here.
+  if (rc != SQLITE_OK && (IsBusy(rc) || IsDamage(rc))) return fail(rc);
+  if ((rc = Exec(db, kCreate)) != SQLITE_OK) return fail(rc);
+
+  if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
+  if ((rc = sqlite3_step(st)) != SQLITE_ROW) return fail(rc);
+  const unsigned char* verdict = sqlite3_column_text(st, 0);
+  std::string check = verdict ? reinterpret_cast<const char*>(verdict) : "";
+  sqlite3_finalize(st);
+  st = nullptr;
+  if (check != "ok") {
+    why = "quick check: " + check;
+    sqlite3_close(db);
+    return OpenResult::Damaged;
+  }
+
+  if ((rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &st, nullptr)) != SQLITE_OK)
+    return fail(rc);
+  std::map<std::string, Value> loaded;
+  std::vector<std::string> skipped;
+  int row = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++row;
+    const int keyType = sqlite3_column_type(st, 0), kindType = sqlite3_column_type(st, 1);
+    std::string key;
+    if (keyType == SQLITE_TEXT) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      key.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    const sqlite3_int64 kind = kindType == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : -1;
+    if (keyType != SQLITE_TEXT || kind < 0 || kind > 2) {
+      std::string what = "row " + std::to_string(row);
+      if (keyType != SQLITE_TEXT) what += std::string(" (") + TypeName(keyType) + " key)";
+      else if (kindType != SQLITE_INTEGER) what += " \"" + Printable(key) + "\" (" + TypeName(kindType) + " kind)";
+      else what += " \"" + Printable(key) + "\" (kind " + std::to_string(kind) + ")";
+      skipped.push_back(what);
+      continue;
+    }
+    if (kind == 0) {
+      loaded[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+    } else if (kind == 1) {
+      loaded[key] = static_cast<float>(sqlite3_column_double(st, 3));
+    } else {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+      loaded[key] = std::string(t ? t : "", t ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0);
+    }
+  }
+  if (rc != SQLITE_DONE) return fail(rc);
+  sqlite3_finalize(st);
+  if (!skipped.empty()) {
+    std::string list;
+    for (size_t i = 0; i < skipped.size() && i < kNamedSkips; ++i) list += (i ? ", " : "") + skipped[i];
+    if (skipped.size() > kNamedSkips) list += " and " + std::to_string(skipped.size() - kNamedSkips) + " more";
+    log::Error("preference store " + file_ + ": skipped " + std::to_string(skipped.size()) + " unreadable row" +
+               (skipped.size() == 1 ? "" : "s") + ": " + list);
   }
   db_ = db;
+  TakeLoaded(std::move(loaded), waitingForLock_);
+  return OpenResult::Ok;
+}
+
+void Prefs::TakeLoaded(std::map<std::string, Value> loaded, bool keepStored) {
+  if (keepStored) {
+    // This session started on defaults: what the file holds was saved before
+    // and stays; only keys the file does not hold are this session's to write.
+    for (auto& [k, v] : loaded) {
+      values_[k] = v;
+      dirty_.erase(k);
+      keepSaved_.insert(k);
+    }
+    return;
+  }
+  // Values written before the file opened win over the stored ones.
+  for (auto& [k, v] : values_) loaded[k] = v;
+  values_ = std::move(loaded);
+}
+
+bool Prefs::SetAside(std::string& aside) {
+  // Keep the damaged file for a look later; never overwrite an earlier one.
+  std::error_code ec;
+  aside = file_ + ".damaged";
+  for (int i = 1; fs::exists(aside, ec); ++i) aside = file_ + ".damaged." + std::to_string(i);
+  fs::rename(file_, aside, ec);
+  if (ec) return false;
+  for (const char* side : {"-wal", "-shm"}) {
+    std::error_code e2;
+    if (fs::exists(file_ + side, e2)) fs::rename(file_ + side, aside + side, e2);
+  }
   return true;
 }
 
 bool Prefs::Open(const std::string& dir) {
   Close();
+  waitingForLock_ = false;
+  keepSaved_.clear();
   std::error_code ec;
   fs::create_directories(dir, ec);
   file_ = (fs::path(dir) / "prefs.db").string();
-  if (OpenFile(file_) && LoadAll()) return true;
-  if (db_) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  if (fs::exists(file_, ec)) {
-    // Keep the damaged file for a look later; never overwrite an earlier one.
-    std::string aside = file_ + ".damaged";
-    for (int i = 1; fs::exists(aside, ec); ++i) aside = file_ + ".damaged." + std::to_string(i);
-    fs::rename(file_, aside, ec);
-    fs::remove(file_ + "-wal", ec);
-    fs::remove(file_ + "-shm", ec);
-    log::Error("preference store " + file_ + " is damaged; set aside as " + aside + " and started afresh");
-    values_.clear();
-    if (OpenFile(file_) && LoadAll()) return true;
-  }
-  log::Error("preference store " + file_ + " cannot be opened; saved values will not persist");
-  if (db_) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  return false;
-}
-
-bool Prefs::LoadAll() {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &st, nullptr) != SQLITE_OK)
-    return false;
-  std::map<std::string, Value> loaded;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    int kind = sqlite3_column_int(st, 1);
-    if (kind == 0) loaded[key] = static_cast<int>(sqlite3_column_int64(st, 2));
-    else if (kind == 1) loaded[key] = static_cast<float>(sqlite3_column_double(st, 3));
-    else {
-      auto* t = sqlite3_column_text(st, 4);
-      loaded[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(lockWait_ * 1000.0));
+  bool setAside = false;
+  for (;;) {
+    std::string why;
+    switch (TryOpen(kOpenAttemptWaitMs, why)) {
+      case OpenResult::Ok: return true;
+      case OpenResult::Busy:
+        if (std::chrono::steady_clock::now() < deadline) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryPauseMs));
+          continue;
+        }
+        waitingForLock_ = true;
+        log::Error("preference store " + file_ + " is locked by another program (" + why +
+                   "); playing on default values, leaving the file as it is, and reading it as soon as it is free");
+        return false;
+      case OpenResult::Damaged: {
+        std::string aside;
+        if (!setAside && SetAside(aside)) {
+          setAside = true;
+          log::Error("preference store " + file_ + " is damaged (" + why + "); set aside as " + aside +
+                     " and started afresh");
+          continue;
+        }
+        log::Error("preference store " + file_ + " is damaged (" + why + ") and cannot be set aside; saved values will not persist");
+        return false;
+      }
+      case OpenResult::Unusable:
+        log::Error("preference store " + file_ + " cannot be opened (" + why + "); saved values will not persist");
+        return false;
     }
   }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return false;
-  // Values written before the file opened win over the stored ones.
-  for (auto& [k, v] : values_) loaded[k] = v;
-  values_ = std::move(loaded);
-  return true;
+}
+
+void Prefs::RetryLockedOpen() {
+  std::string why;
+  switch (TryOpen(0, why)) {
+    case OpenResult::Ok:
+      waitingForLock_ = false;
+      log::Warning("preference store " + file_ + " is free again: its " + std::to_string(keepSaved_.size()) +
+                   " saved values are kept as they were and this session's other values are written");
+      return;
+    case OpenResult::Busy: return;
+    case OpenResult::Damaged:
+    case OpenResult::Unusable:
+      waitingForLock_ = false;
+      log::Error("preference store " + file_ + " cannot be opened after its lock (" + why +
+                 "); saved values will not persist");
+      return;
+  }
 }
 
 void Prefs::Close() {
-  if (!db_) return;
-  Commit();
+  if (!db_) {
+    waitingForLock_ = false;
+    return;
+  }
+  Flush();
   sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -112,7 +252,10 @@ void Prefs::Reset() {
   db_ = nullptr;
   values_.clear();
   dirty_.clear();
+  keepSaved_.clear();
   clearAll_ = false;
+  failing_ = false;
+  waitingForLock_ = false;
   file_.clear();
 }
 
@@ -154,20 +297,31 @@ void Prefs::DeleteKey(const std::string& key) {
   dirty_.insert(key);
 }
 void Prefs::DeleteAll() {
+  // Erasing everything is asked for: the saved values are no longer kept.
   values_.clear();
   dirty_.clear();
+  keepSaved_.clear();
   clearAll_ = true;
 }
 
-void Prefs::Commit() {
-  if (!db_ || (dirty_.empty() && !clearAll_)) return;
-  if (!Exec(db_, "BEGIN IMMEDIATE")) {
+void Prefs::Commit() { CommitWith(kFrameCommitWaitMs); }
+
+bool Prefs::Flush() {
+  CommitWith(kFlushWaitMs);
+  return db_ && !HasPending();
+}
+
+void Prefs::CommitWith(int busyWaitMs) {
+  if (waitingForLock_) RetryLockedOpen();
+  if (!db_ || !HasPending()) return;
+  sqlite3_busy_timeout(db_, busyWaitMs);
+  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
     if (!failing_) log::Error("preference store: cannot start a write; retrying every frame");
     failing_ = true;
     return;
   }
   bool ok = true;
-  if (clearAll_) ok = Exec(db_, "DELETE FROM prefs");
+  if (clearAll_) ok = Exec(db_, "DELETE FROM prefs") == SQLITE_OK;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
   ok = ok && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)",
@@ -175,23 +329,25 @@ void Prefs::Commit() {
   ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
   for (auto& key : dirty_) {
     if (!ok) break;
+    if (keepSaved_.count(key)) continue;
     auto it = values_.find(key);
     sqlite3_stmt* st = it == values_.end() ? del : put;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (it != values_.end()) {
       const Value& v = it->second;
       sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
       if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(st, 3, *i);
       if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 4, *f);
-      if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->c_str(), -1, SQLITE_TRANSIENT);
+      if (auto* s = std::get_if<std::string>(&v))
+        sqlite3_bind_text(st, 5, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     }
     ok = sqlite3_step(st) == SQLITE_DONE;
   }
   sqlite3_finalize(put);
   sqlite3_finalize(del);
-  if (ok && Exec(db_, "COMMIT")) {
+  if (ok && Exec(db_, "COMMIT") == SQLITE_OK) {
     dirty_.clear();
     clearAll_ = false;
     if (failing_) log::Info("preference store: writes work again");

@@ -10,11 +10,31 @@ struct sqlite3;
 namespace eng {
 
 // The persistent key-value store. Writes land in memory at once and are
-// committed in one transaction at the end of the frame (and on Close), so a
-// crash loses at most one frame and never corrupts the file.
+// committed in one transaction at the end of the frame (and on Flush and
+// Close), so a crash loses at most one frame and never corrupts the file.
+//
+// Opening tells a busy file from a broken one:
+// - damaged (SQLite says it is not a database or is corrupt, or the quick
+//   check fails): set aside as prefs.db.damaged and a fresh file started;
+// - busy or locked by another program: retried for LockWait() seconds; if it
+//   stays locked the store runs on what it holds in memory (defaults for the
+//   rest), says so once, leaves the file as it is and keeps trying. Once the
+//   file is free its saved values are kept: keys the file already holds are
+//   read back and never overwritten by this session, everything else is
+//   committed;
+// - unusable (folder missing or read-only, disk full): the store runs in
+//   memory only, with one error.
+// Rows it cannot read (a NULL or non-text key, a kind that is not 0, 1 or 2)
+// are skipped with one error naming them.
 class Prefs {
  public:
   using Value = std::variant<int, float, std::string>;
+
+  // How long an open waits for a file another program holds locked.
+  static constexpr double kDefaultLockWait = 8.0;
+  // How long one end-of-frame commit waits for a busy file; Flush waits longer.
+  static constexpr int kFrameCommitWaitMs = 20;
+  static constexpr int kFlushWaitMs = 2000;
 
   static Prefs& Global();
 
@@ -23,12 +43,16 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // Opens (or creates) dir/prefs.db. A damaged file is set aside and a fresh
-  // one used; an unusable folder leaves the store in memory only. Both log an error.
+  // Opens (or creates) dir/prefs.db; false when the store runs without its
+  // file (locked or unusable), with an error logged once.
   bool Open(const std::string& dir);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
+  // Opened while another program held the file locked; retried on each commit.
+  bool WaitingForLock() const { return waitingForLock_; }
   const std::string& FilePath() const { return file_; }
+  void SetLockWait(double seconds) { lockWait_ = seconds; }
+  double LockWait() const { return lockWait_; }
 
   // A missing key, or a key of another kind, gives the default.
   int GetInt(const std::string& key, int def = 0) const;
@@ -42,20 +66,36 @@ class Prefs {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
+  // The end-of-frame commit: waits only briefly for a busy file.
   void Commit();
+  // Commits now, waiting up to kFlushWaitMs for a busy file: for quitting and
+  // for going to the background. True when nothing is left uncommitted.
+  bool Flush();
+  // Uncommitted changes are waiting.
+  bool HasPending() const { return !dirty_.empty() || clearAll_; }
   // Forgets everything and detaches from any file (tests).
   void Reset();
 
   const std::map<std::string, Value>& All() const { return values_; }
 
  private:
-  bool OpenFile(const std::string& file);
-  bool LoadAll();
+  enum class OpenResult { Ok, Busy, Damaged, Unusable };
+  OpenResult TryOpen(int busyWaitMs, std::string& why);
+  void TakeLoaded(std::map<std::string, Value> loaded, bool keepStored);
+  void RetryLockedOpen();
+  // Renames the file (and its -wal/-shm) to prefs.db.damaged[.N].
+  bool SetAside(std::string& aside);
+  void CommitWith(int busyWaitMs);
   void Set(const std::string& key, Value v);
   std::map<std::string, Value> values_;
   std::set<std::string> dirty_;
+  // Keys the file held when it came free after a locked start: this
+  // session ran on defaults for them, so its values never replace the saved ones.
+  std::set<std::string> keepSaved_;
   bool clearAll_ = false;
   bool failing_ = false;  // the last commit failed (reported once)
+  bool waitingForLock_ = false;
+  double lockWait_ = kDefaultLockWait;
   sqlite3* db_ = nullptr;
   std::string file_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include "frontend/desktop/PngWriter.h"
 #include "frontend/desktop/PointerRouter.h"
 #include "frontend/desktop/RateOverlay.h"
+#include "frontend/desktop/RenderScale.h"
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
@@ -45,7 +47,9 @@ namespace {
 constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 1.0f / 15.0f;
-constexpr int kSamples = 4;
+// Multisampling where a GPU draws; a renderer on the CPU pays for every
+// sample in fill, and gets its smoothing from the scaled-up scene instead.
+constexpr int kGpuSamples = 4;
 
 int NoDisplay(const std::string& why) {
   std::cerr << "tovrin: no display available (" << why << "); try `tovrin run --headless`\n";
@@ -128,7 +132,15 @@ int RunDesktop(const DesktopOptions& opt) {
 
   DesktopWindow window;
   std::string why;
-  if (!window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, why)) {
+  GlApi api = opt.gl;
+  bool opened = window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, api, why);
+  if (!opened && api == GlApi::Es && GlDialect::DesktopAvailable()) {
+    // No ES here: desktop GL draws the same pictures.
+    eng::log::Warning("no OpenGL ES 3.0 context (" + why + "); drawing with OpenGL 3.3 instead");
+    api = GlApi::Desktop;
+    opened = window.Open("Tovrin", winW, winH, opt.fullscreen && !fixedRun, api, why);
+  }
+  if (!opened) {
     std::cerr << "tovrin: cannot start the window (" << why << "); try `tovrin run --headless`\n";
     return 1;
   }
@@ -140,7 +152,7 @@ int RunDesktop(const DesktopOptions& opt) {
   UiRenderer ui;
   RenderTarget target;
   WorldLabels labels;
-  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why)) {
+  if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why) || !target.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
   }
@@ -148,7 +160,14 @@ int RunDesktop(const DesktopOptions& opt) {
     picW = window.pixelWidth();
     picH = window.pixelHeight();
   }
-  if (!target.Resize(picW, picH, kSamples)) {
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = GlDialect::SoftwareRenderer(rendererName);
+  const int samples = software ? 1 : kGpuSamples;
+  RenderScale scale;
+  if (opt.renderScale > 0) scale.Fix(opt.renderScale);
+  else if (opt.renderScale == 0 || !fixedRun) scale.Auto(1.0f);
+  else scale.Fix(1);
+  if (!target.Resize(picW, picH, samples, scale.value())) {
     std::cerr << "tovrin: the renderer cannot start (no framebuffer of " << picW << "x" << picH << ")\n";
     return 1;
   }
@@ -239,6 +258,8 @@ int RunDesktop(const DesktopOptions& opt) {
     focused = f;
     recorder.Focus(f);
     if (!f) {
+      // Saves first: a phone may end the app at any time once it loses focus.
+      GameSession::FlushSaves();
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
       heldKeys.clear();
@@ -255,8 +276,16 @@ int RunDesktop(const DesktopOptions& opt) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+          GameSession::FlushSaves();
+          running = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+          GameSession::FlushSaves();
+          break;
         case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) GameSession::FlushSaves();
           if (fixedRun) break;
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
@@ -325,13 +354,17 @@ int RunDesktop(const DesktopOptions& opt) {
         default: break;
       }
     }
+    if (GameSession::QuitSignal() != 0) {
+      GameSession::FlushSaves();
+      running = false;
+    }
     if (!running) break;
     if (fixedRun && frame >= std::max(frames, 1)) break;
 
     // The picture follows the window in play.
     if (!fixedRun && (window.pixelWidth() != target.width() || window.pixelHeight() != target.height()) &&
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
-      target.Resize(window.pixelWidth(), window.pixelHeight(), kSamples);
+      target.Resize(window.pixelWidth(), window.pixelHeight(), samples, scale.value());
       eng::Input::SetScreenSize(target.width(), target.height());
       recorder.Resized(target.width(), target.height());
     }
@@ -378,8 +411,9 @@ int RunDesktop(const DesktopOptions& opt) {
 
     // Draw.
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
-    target.Bind();
-    scene.Render(world, target.width(), target.height());
+    double cpu0 = opt.stats ? FrameStats::ProcessCpuSeconds() : 0;
+    target.BindScene();
+    scene.Render(world, target.sceneWidth(), target.sceneHeight());
     {
       WorldLabels::View lv;
       const WorldPass::View& sv = scene.view();
@@ -393,6 +427,7 @@ int RunDesktop(const DesktopOptions& opt) {
       }
       labels.Draw(world, lv, ui.text(), overlayDt);
     }
+    target.FinishScene();
     // Meshes in a canvas go over its own UI and under any canvas sorting above it.
     for (const auto& layer : eng::UIDraw::CollectLayers(world)) {
       ui.Draw(layer.items, target.width(), target.height());
@@ -403,10 +438,14 @@ int RunDesktop(const DesktopOptions& opt) {
     if (adOverlay.visible()) adOverlay.Build(target.width(), target.height(), overlayItems);
     ui.Draw(overlayItems, target.width(), target.height());
     ui.EndFrame();
-    target.Resolve();
-    if (opt.stats) {
+    if (opt.stats || scale.automatic()) {
       glFinish();
-      stats.Add(static_cast<double>(SDL_GetPerformanceCounter()) / freq - r0);
+      double spentDrawing = static_cast<double>(SDL_GetPerformanceCounter()) / freq - r0;
+      if (opt.stats) {
+        stats.Add(spentDrawing);
+        stats.AddCpu(FrameStats::ProcessCpuSeconds() - cpu0);
+      }
+      if (scale.Add(spentDrawing)) target.Resize(target.width(), target.height(), samples, scale.value());
     }
 
     bool lastFrame = fixedRun && frame >= std::max(frames, 1);
@@ -427,7 +466,16 @@ int RunDesktop(const DesktopOptions& opt) {
   }
   recorder.SetTime(clockAt(frame));
   recorder.Finish();
-  if (opt.stats) std::cout << stats.Report(target.width(), target.height()) << "\n" << audio.Report() << std::endl;
+  if (opt.stats) {
+    char sceneLine[160];
+    std::snprintf(sceneLine, sizeof sceneLine, "; scene %dx%d (scale %.2f%s), %d sample%s; last frame %d meshes, %ld triangles",
+                  target.sceneWidth(), target.sceneHeight(), target.sceneScale(), scale.automatic() ? ", picked" : "",
+                  target.samples(), target.samples() == 1 ? "" : "s", scene.drawnMeshes(), scene.drawnTriangles());
+    std::cout << stats.Report(target.width(), target.height()) << "\n"
+              << "renderer: " << glGetString(GL_VERSION)
+              << ", " << (rendererName ? rendererName : "?") << sceneLine << "\n"
+              << audio.Report() << std::endl;
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "frontend/desktop/GlDialect.h"
 #include "frontend/headless/GameSession.h"
 
 namespace tovrin {
@@ -14,9 +15,24 @@ struct DesktopOptions {
   bool fullscreen = false;
   bool explicitScreen = false;  // --screen was given
   bool stats = false;       // print the renderer's median frame time and the peak memory at exit
+  GlApi gl = DefaultGl();   // the OpenGL flavour asked for; ES falls back to desktop GL with a warning
+  // Share of the picture's size the 3D scene is drawn at: > 0 fixed, 0
+  // picked from the measured frame time, < 0 the default (picked in play,
+  // full size in scripted runs so their pictures repeat).
+  float renderScale = -1;
+
+  // OpenGL ES where the platform has nothing else, desktop GL elsewhere.
+  static GlApi DefaultGl() {
+#if defined(__ANDROID__) || defined(TOVRIN_GLES_ONLY)
+    return GlApi::Es;
+#else
+    return GlApi::Desktop;
+#endif
+  }
 };
 
-// Plays the game in an SDL2 window drawn with OpenGL 3.3; returns the exit code.
+// Plays the game in an SDL2 window drawn with OpenGL 3.3 or OpenGL ES 3.0;
+// returns the exit code.
 // Without a display it says so in one line and returns non-zero.
 int RunDesktop(const DesktopOptions& opt);
 

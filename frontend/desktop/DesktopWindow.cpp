@@ -6,9 +6,13 @@
 
 namespace tovrin {
 
-DesktopWindow::~DesktopWindow() {
+DesktopWindow::~DesktopWindow() { Close(); }
+
+void DesktopWindow::Close() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
 }
 
 void DesktopWindow::FitToDesktop(int& w, int& h) {
@@ -21,10 +25,13 @@ void DesktopWindow::FitToDesktop(int& w, int& h) {
   h = std::max(1, static_cast<int>(h * room));
 }
 
-bool DesktopWindow::Open(const std::string& title, int width, int height, bool fullscreen, std::string& why) {
+bool DesktopWindow::Open(const std::string& title, int width, int height, bool fullscreen, GlApi api,
+                         std::string& why) {
+  Close();
+  const bool es = api == GlApi::Es;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -35,16 +42,20 @@ bool DesktopWindow::Open(const std::string& title, int width, int height, bool f
     why = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  const char* wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    why = std::string("cannot create an ") + wanted + " context: " + SDL_GetError();
     return false;
   }
-  if (epoxy_gl_version() < 33) {
-    why = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
-          std::to_string(epoxy_gl_version() % 10) + ", 3.3 is needed";
+  const int need = es ? 30 : 33;
+  if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < need) {
+    why = std::string("the driver offers ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+          std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ", " + wanted +
+          " is needed";
     return false;
   }
+  GlDialect::Set(api);
   // Vsync paces interactive play; without it the frame loop sleeps instead.
   SDL_GL_SetSwapInterval(1);
   return true;

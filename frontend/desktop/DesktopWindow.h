@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "frontend/desktop/GlDialect.h"
+
 namespace tovrin {
 
-// The SDL window with its OpenGL 3.3 core context. Sizes are in window
+// The SDL window with its OpenGL 3.3 core or OpenGL ES 3.0 context. Sizes are in window
 // units (what SDL reports for the mouse) and in drawable pixels (what GL
 // draws into); on high-DPI screens they differ.
 class DesktopWindow {
@@ -15,8 +17,10 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Opens the window; false with why filled in when it cannot.
-  bool Open(const std::string& title, int width, int height, bool fullscreen, std::string& why);
+  // Opens the window with a context of that API; false with why filled in
+  // when it cannot. The dialect in use is set to match.
+  bool Open(const std::string& title, int width, int height, bool fullscreen, GlApi api, std::string& why);
+  void Close();
   void ToggleFullscreen();
   bool fullscreen() const;
   void Swap();

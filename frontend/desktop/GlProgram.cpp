@@ -1,12 +1,16 @@
 #include "frontend/desktop/GlProgram.h"
 
+#include "frontend/desktop/GlDialect.h"
+
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace tovrin {
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& why) {
+GLuint Compile(GLenum kind, const char* body, std::string& why) {
+  const std::string text = GlDialect::Source(body);
+  const char* source = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);

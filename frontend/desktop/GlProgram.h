@@ -16,7 +16,8 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // Compiles and links; false with the driver's log in why.
+  // Compiles and links; false with the driver's log in why. The sources
+  // are GLSL bodies; the dialect's version line is put in front of them.
   bool Build(const char* vertexSource, const char* fragmentSource, std::string& why);
   void Use() const { glUseProgram(id_); }
   GLuint id() const { return id_; }

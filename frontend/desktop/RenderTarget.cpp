@@ -1,94 +1,209 @@
 #include "frontend/desktop/RenderTarget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tovrin {
+namespace {
 
-RenderTarget::~RenderTarget() { Free(); }
+// One triangle that covers the picture, its corners from the vertex number.
+const char* kUpscaleVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
 
-void RenderTarget::Free() {
-  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  GLuint rbs[] = {msColor_, msDepth_, color_};
-  for (GLuint rb : rbs)
-    if (rb) glDeleteRenderbuffers(1, &rb);
-  msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = 0;
+const char* kUpscaleFs = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uScene, vUv);
+}
+)";
+
+}  // namespace
+
+RenderTarget::~RenderTarget() {
+  Free(picture_);
+  Free(scene_);
+  Free(resolve_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool RenderTarget::Build(int samples) {
-  Free();
-  glGenFramebuffers(1, &fbo_);
-  glGenRenderbuffers(1, &color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+bool RenderTarget::Init(std::string& why) {
+  if (!upscale_.Build(kUpscaleVs, kUpscaleFs, why)) return false;
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
 
-  glGenFramebuffers(1, &msFbo_);
-  glGenRenderbuffers(1, &msColor_);
-  glGenRenderbuffers(1, &msDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+void RenderTarget::Free(Buffer& b) {
+  if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
+  if (b.color) glDeleteRenderbuffers(1, &b.color);
+  if (b.depth) glDeleteRenderbuffers(1, &b.depth);
+  if (b.texture) glDeleteTextures(1, &b.texture);
+  b = Buffer{};
+}
+
+bool RenderTarget::Build(Buffer& b, int width, int height, int samples, bool depth, bool texture) {
+  Free(b);
+  b.width = width;
+  b.height = height;
+  b.samples = samples;
+  glGenFramebuffers(1, &b.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  if (texture && samples == 1) {
+    glGenTextures(1, &b.texture);
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.texture, 0);
+  } else {
+    glGenRenderbuffers(1, &b.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+  }
+  if (depth) {
+    glGenRenderbuffers(1, &b.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+  }
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) Free(b);
   return ok;
 }
 
-bool RenderTarget::Resize(int width, int height, int samples) {
+bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) {
   width = std::max(1, width);
   height = std::max(1, height);
-  if (width == width_ && height == height_ && msFbo_) return true;
+  sceneScale = std::clamp(sceneScale, 0.05f, 1.0f);
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) {
-    Free();
-    width_ = height_ = samples_ = 0;
+    Free(picture_);
+    Free(scene_);
+    Free(resolve_);
+    samples_ = 0;
     return false;
   }
-  width_ = width;
-  height_ = height;
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
-  if (Build(samples_)) return true;
-  samples_ = 1;
-  if (Build(1)) return true;
-  samples_ = 0;
-  Free();
-  return false;
+  samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+  int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+
+  if (picture_.fbo == 0 || picture_.width != width || picture_.height != height) {
+    if (!Build(picture_, width, height, 1, true)) {
+      Free(scene_);
+      Free(resolve_);
+      samples_ = 0;
+      return false;
+    }
+  }
+  scale_ = sceneScale;
+  const bool scaled = sw != width || sh != height;
+  if (!scaled && samples == 1) {
+    Free(scene_);
+    Free(resolve_);
+    samples_ = 1;
+    return true;
+  }
+  if (scene_.fbo == 0 || scene_.width != sw || scene_.height != sh || scene_.samples != samples) {
+    bool built = Build(scene_, sw, sh, samples, true, true);
+    if (!built && samples > 1) {
+      samples = 1;  // the driver refused multisampling
+      built = scaled && Build(scene_, sw, sh, 1, true, true);
+    }
+    if (!built) {
+      // Draw straight into the picture.
+      Free(scene_);
+      Free(resolve_);
+      scale_ = 1;
+      samples_ = 1;
+      return true;
+    }
+  }
+  samples_ = samples;
+  if (samples > 1 && scaled) {
+    if (resolve_.fbo == 0 || resolve_.width != sw || resolve_.height != sh) Build(resolve_, sw, sh, 1, false, true);
+  } else {
+    Free(resolve_);
+  }
+  return true;
+}
+
+void RenderTarget::BindScene() const {
+  const Buffer& b = separateScene() ? scene_ : picture_;
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  glViewport(0, 0, b.width, b.height);
+}
+
+void RenderTarget::FinishScene() {
+  if (separateScene()) {
+    const Buffer* from = &scene_;
+    if (scene_.samples > 1 && (scene_.width != picture_.width || scene_.height != picture_.height) && resolve_.fbo) {
+      // A multisampled buffer resolves only into one of its own size.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+      glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      from = &resolve_;
+    }
+    if (from->width == picture_.width && from->height == picture_.height) {
+      // Multisampled at full size: the resolve lands in the picture itself.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.fbo);
+      glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, picture_.width, picture_.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    } else if (from->texture) {
+      Bind();
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_SCISSOR_TEST);
+      upscale_.Use();
+      upscale_.Set("uScene", 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, from->texture);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+    }
+  }
+  Bind();
 }
 
 void RenderTarget::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glViewport(0, 0, width_, height_);
-}
-
-void RenderTarget::Resolve() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+  glViewport(0, 0, picture_.width, picture_.height);
 }
 
 std::vector<unsigned char> RenderTarget::ReadPixels() const {
-  std::vector<unsigned char> px(static_cast<size_t>(width_) * height_ * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  const int w = picture_.width, h = picture_.height;
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // GL reads bottom row first.
-  size_t row = static_cast<size_t>(width_) * 4;
+  size_t row = static_cast<size_t>(w) * 4;
   std::vector<unsigned char> tmp(row);
-  for (int y = 0; y < height_ / 2; ++y) {
+  for (int y = 0; y < h / 2; ++y) {
     unsigned char* a = px.data() + row * y;
-    unsigned char* b = px.data() + row * (height_ - 1 - y);
+    unsigned char* b = px.data() + row * (h - 1 - y);
     std::memcpy(tmp.data(), a, row);
     std::memcpy(a, b, row);
     std::memcpy(b, tmp.data(), row);
@@ -103,13 +218,14 @@ void RenderTarget::Present(int ww, int wh) const {
   glViewport(0, 0, ww, wh);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (width_ <= 0 || height_ <= 0 || ww <= 0 || wh <= 0) return;
-  float s = std::min(static_cast<float>(ww) / width_, static_cast<float>(wh) / height_);
-  int dw = static_cast<int>(width_ * s + 0.5f), dh = static_cast<int>(height_ * s + 0.5f);
+  const int w = picture_.width, h = picture_.height;
+  if (w <= 0 || h <= 0 || ww <= 0 || wh <= 0) return;
+  float s = std::min(static_cast<float>(ww) / w, static_cast<float>(wh) / h);
+  int dw = static_cast<int>(w * s + 0.5f), dh = static_cast<int>(h * s + 0.5f);
   int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBlitFramebuffer(0, 0, width_, height_, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
-                    (dw == width_ && dh == height_) ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
+  glBlitFramebuffer(0, 0, w, h, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
+                    (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

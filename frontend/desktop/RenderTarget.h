@@ -1,14 +1,24 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <string>
 #include <vector>
+
+#include "frontend/desktop/GlProgram.h"
 
 namespace tovrin {
 
-// The off-screen picture every frame is drawn into: a multisampled colour
-// and depth buffer, resolved into a plain one that is shown in the window or
-// read back for a screenshot. Interactive play and screenshots share it, so
-// both see the same pixels.
+// The off-screen buffers a frame is drawn into. The 3D scene is drawn into
+// a buffer of its own at a render scale (multisampled where the GPU can
+// afford it), then resolved and scaled up into the picture, where the UI is
+// drawn at full resolution. The picture is shown in the window or read back
+// for a screenshot; play and screenshots share it, so both see the same
+// pixels. At scale 1 without multisampling the scene is drawn straight into
+// the picture.
+//
+// Only what OpenGL ES 3.0 allows is used: sized RGBA8 and DEPTH_COMPONENT24
+// renderbuffers, and multisampled buffers resolved by a blit of the same
+// size before any scaling.
 class RenderTarget {
  public:
   RenderTarget() = default;
@@ -16,29 +26,52 @@ class RenderTarget {
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;
 
-  // (Re)allocates for this size; samples falls back to 1 when the driver
+  // Builds the program that scales the scene up; false with why.
+  bool Init(std::string& why);
+  // (Re)allocates what changed for this picture size, multisampling and
+  // scene scale (0 < scale <= 1). samples falls back to 1 when the driver
   // refuses multisampling. False when no framebuffer can be made at all.
-  bool Resize(int width, int height, int samples);
+  bool Resize(int width, int height, int samples, float sceneScale);
+  // Binds the scene's buffer with its viewport.
+  void BindScene() const;
+  // Resolves and scales the scene into the picture and binds the picture.
+  void FinishScene();
+  // Binds the picture with its viewport.
   void Bind() const;
-  // Resolves the multisampled picture into the plain one.
-  void Resolve();
-  // The resolved picture as RGBA, top row first.
+  // The picture as RGBA, top row first.
   std::vector<unsigned char> ReadPixels() const;
-  // Copies the resolved picture into the window's framebuffer, scaled to fit
-  // and centred (black bars when the shapes differ).
+  // Copies the picture into the window's framebuffer, scaled to fit and
+  // centred (black bars when the shapes differ).
   void Present(int windowPixelWidth, int windowPixelHeight) const;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return picture_.width; }
+  int height() const { return picture_.height; }
+  int sceneWidth() const { return separateScene() ? scene_.width : picture_.width; }
+  int sceneHeight() const { return separateScene() ? scene_.height : picture_.height; }
   int samples() const { return samples_; }
+  float sceneScale() const { return scale_; }
 
  private:
-  void Free();
-  bool Build(int samples);
+  struct Buffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint texture = 0;  // the colour as a texture instead of a renderbuffer
+    int width = 0, height = 0, samples = 1;
+  };
+  static void Free(Buffer& b);
+  // A colour (and optionally depth) framebuffer; false when incomplete. A
+  // single-sampled one may keep its colour in a texture, to be drawn from.
+  static bool Build(Buffer& b, int width, int height, int samples, bool depth, bool texture = false);
+  bool separateScene() const { return scene_.fbo != 0; }
 
-  int width_ = 0, height_ = 0, samples_ = 0;
-  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-  GLuint fbo_ = 0, color_ = 0;
+  Buffer picture_;  // full size, single-sampled, with depth for meshes drawn in the UI
+  Buffer scene_;    // scaled and/or multisampled; absent when the picture serves
+  Buffer resolve_;  // single-sampled copy of a multisampled, scaled scene
+  int samples_ = 0;
+  float scale_ = 1;
+  // Scaling up is a textured triangle over the picture: in a software
+  // renderer a scaled blit costs several times as much.
+  GlProgram upscale_;
+  GLuint emptyVao_ = 0;
 };
 
 }  // namespace tovrin

@@ -16,7 +16,7 @@
 namespace tovrin {
 namespace {
 
-const char* kLitVs = R"(#version 330 core
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -32,7 +32,7 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -57,7 +57,7 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
+const char* kShadowVs = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec3 uCenter;
 uniform vec3 uAxisA;
@@ -70,7 +70,7 @@ void main() {
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const char* kShadowFs = R"(
 in vec2 vLocal;
 uniform float uAlpha;
 out vec4 fragColor;
@@ -81,7 +81,7 @@ void main() {
 }
 )";
 
-const char* kEffectVs = R"(#version 330 core
+const char* kEffectVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -95,7 +95,7 @@ void main() {
 }
 )";
 
-const char* kEffectFs = R"(#version 330 core
+const char* kEffectFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform int uRound;
@@ -330,6 +330,7 @@ void SceneRenderer::DrawMesh(const MeshDraw& d) {
   lit_.Set("uColor", d.color);
   glBindVertexArray(d.gpu->vao);
   glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  drawnTriangles_ += d.gpu->indexCount / 3;
 }
 
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& list) {
@@ -364,12 +365,10 @@ void SceneRenderer::DrawEffects(const std::vector<EffectVertex>& verts, bool rou
   effect_.Set("uRound", round ? 1 : 0);
   glBindVertexArray(fxVao_);
   glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-  size_t bytes = verts.size() * sizeof(EffectVertex);
-  if (bytes > fxCapacity_) {
-    fxCapacity_ = std::max(bytes, fxCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  // Fresh storage for each upload: rewriting what a queued draw still reads
+  // makes a software renderer finish the frame so far first.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(EffectVertex)), verts.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
 }
 
@@ -382,6 +381,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   trailVerts_.clear();
   particleVerts_.clear();
   drawnMeshes_ = 0;
+  drawnTriangles_ = 0;
   if (++frame_ % 120 == 0) meshes_.Sweep();
 
   eng::Camera* cam = eng::Camera::main();
@@ -390,7 +390,6 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(bg.r, bg.g, bg.b, 1);
-  glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam || width <= 0 || height <= 0) return;
 
@@ -473,7 +472,6 @@ void SceneRenderer::RenderCanvasMeshes(eng::Canvas& canvas, int width, int heigh
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

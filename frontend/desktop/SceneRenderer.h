@@ -46,6 +46,7 @@ class SceneRenderer {
 
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
+  long drawnTriangles() const { return drawnTriangles_; }
 
  private:
   struct MeshDraw {
@@ -80,7 +81,6 @@ class SceneRenderer {
   MeshCache meshes_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
-  size_t fxCapacity_ = 0;
 
   eng::Mat4 viewProj_{1};
   eng::Vec3 fogColor_{0};
@@ -94,6 +94,7 @@ class SceneRenderer {
   std::vector<eng::ParticleSystem*> particles_;
   int frame_ = 0;
   int drawnMeshes_ = 0;
+  long drawnTriangles_ = 0;
 };
 
 }  // namespace tovrin

@@ -8,7 +8,7 @@
 namespace tovrin {
 namespace {
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +23,7 @@ void main() {
 )";
 
 // Textures and vertex colours are premultiplied.
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -77,8 +77,10 @@ bool UiRenderer::Measure(const std::string& s, int pixelSize, bool bold, int& w,
 }
 
 void UiRenderer::Use(GLuint texture) {
-  if (texture == current_) return;
-  Flush();
+  if (texture == current_ && !runs_.empty()) return;
+  GLint first = static_cast<GLint>(batch_.size());
+  if (!runs_.empty() && runs_.back().count == 0) runs_.pop_back();
+  runs_.push_back({texture, first, 0});
   current_ = texture;
 }
 
@@ -89,20 +91,15 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
   Vertex p00{x0, y0, u0, v0, r, g, b, a}, p10{x1, y0, u1, v0, r, g, b, a}, p11{x1, y1, u1, v1, r, g, b, a},
       p01{x0, y1, u0, v1, r, g, b, a};
   batch_.insert(batch_.end(), {p00, p10, p11, p00, p11, p01});
+  runs_.back().count += 6;
 }
 
-void UiRenderer::Flush() {
-  if (batch_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, current_ ? current_ : white_);
+void UiRenderer::Upload() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = batch_.size() * sizeof(Vertex);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  batch_.clear();
+  // Fresh storage each time: rewriting a buffer that queued draws still
+  // read makes a software renderer finish the whole frame so far first.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+               GL_STREAM_DRAW);
 }
 
 void UiRenderer::Draw(const std::vector<eng::UIDrawItem>& items, int width, int height) {
@@ -117,7 +114,9 @@ void UiRenderer::Draw(const std::vector<eng::UIDrawItem>& items, int width, int 
   program_.Set("uTex", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  current_ = white_;
+  batch_.clear();
+  runs_.clear();
+  current_ = 0;
 
   for (const eng::UIDrawItem& it : items) {
     if (it.color.a <= 0.002f) continue;
@@ -146,7 +145,14 @@ void UiRenderer::Draw(const std::vector<eng::UIDrawItem>& items, int width, int 
       Quad(x, y, x + tw, y + th, 0, 1, 1, 0, it.color);
     }
   }
-  Flush();
+  if (!batch_.empty()) {
+    Upload();
+    for (const Run& run : runs_) {
+      if (run.count == 0) continue;
+      glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white_);
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

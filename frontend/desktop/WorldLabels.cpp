@@ -76,7 +76,8 @@ void WorldLabels::Quad(const TextCache::Texture& tex, const eng::Vec3& center, c
                  {a.x, a.y, a.z, 0, 1}, {d.x, d.y, d.z, 1, 0}, {e.x, e.y, e.z, 0, 0}};
   glBindTexture(GL_TEXTURE_2D, tex.texture);
   prog_.Set("uColor", eng::Vec4(c.r, c.g, c.b, c.a));
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v), v);
+  // Fresh storage per label: rewriting what a queued draw still reads stalls a software renderer.
+  glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/headless/GameSession.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/sdk/AppEvents.h"
 #include "frontend/headless/PrefSpec.h"
@@ -19,7 +21,34 @@ namespace tovrin {
 namespace {
 constexpr double kPinnedEpochMs = 1767225600000.0;  // 2026-01-01 00:00:00 UTC
 constexpr const char* kFirstScene = "Scene/Main";
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+std::ostream* gTrace = nullptr;  // the running session's trace, for FlushSaves
+
+extern "C" void OnQuitSignal(int sig) {
+  if (gQuitSignal != 0) {
+    // Asked twice: stop waiting for the frame loop.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  gQuitSignal = sig;
+}
+
+struct QuitHandlers {
+  void (*oldInt)(int) = SIG_DFL;
+  void (*oldTerm)(int) = SIG_DFL;
+};
+QuitHandlers gOld;
 }  // namespace
+
+bool GameSession::FlushSaves() {
+  bool ok = eng::Prefs::Global().Flush();
+  if (gTrace) gTrace->flush();
+  return ok;
+}
+
+int GameSession::QuitSignal() { return gQuitSignal; }
 
 std::string GameSession::DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tovrin";
@@ -48,6 +77,25 @@ GameSession::GameSession(const SessionOptions& opt)
   if (!eng::log::ParseLevel(opt.logLevel, lvl)) eng::log::Warning("unknown log level \"" + opt.logLevel + "\"; using info");
   eng::log::SetLevel(lvl);
 
+  // The folder first: a second copy must not touch the first one's trace or saves.
+  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  lock_ = std::make_unique<eng::DataFolderLock>();
+  std::string why;
+  switch (lock_->Acquire(dataDir, why)) {
+    case eng::DataFolderLock::Result::Held: break;
+    case eng::DataFolderLock::Result::InUse:
+      eng::log::Error(why + "; quit it first");
+      folderInUse_ = true;
+      ok_ = false;
+      return;
+    case eng::DataFolderLock::Result::NoLock:
+      eng::log::Warning(why + "; playing without the one-copy guard");
+      break;
+  }
+  gQuitSignal = 0;
+  gOld.oldInt = std::signal(SIGINT, OnQuitSignal);
+  gOld.oldTerm = std::signal(SIGTERM, OnQuitSignal);
+
   if (!opt.tracePath.empty()) {
     if (opt.tracePath == "-") {
       trace_ = &std::cout;
@@ -66,7 +114,9 @@ GameSession::GameSession(const SessionOptions& opt)
       j["event"] = ev;
       constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
       for (auto& [k, v] : f.items()) j[k] = nlohmann::ordered_json::parse(v.dump(-1, ' ', false, kReplace));
+      // Line by line: a run killed at any moment keeps every event it wrote.
       *trace_ << j.dump(-1, ' ', false, kReplace) << "\n";
+      trace_->flush();
     });
     logSink_ = eng::log::AddSink([](eng::log::Level l, const std::string& text) {
       if (l == eng::log::Level::Info) return;
@@ -74,6 +124,7 @@ GameSession::GameSession(const SessionOptions& opt)
     });
   }
 
+  gTrace = trace_;
   world_ = std::make_unique<eng::World>();
   RollerStickProxy::devKeys = opt.devKeys;
   eng::Input::Reset();
@@ -86,8 +137,8 @@ GameSession::GameSession(const SessionOptions& opt)
     ok_ = false;
     return;
   }
-  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   eng::Prefs::Global().Open(dataDir);
+  prefsOpen_ = true;
   eng::sdk::AppEvents::SetDataFolder(dataDir);
   for (auto& spec : opt.prefs) {
     std::string why;
@@ -114,13 +165,19 @@ GameSession::GameSession(const SessionOptions& opt)
 }
 
 GameSession::~GameSession() {
-  eng::Prefs::Global().Commit();
+  if (folderInUse_) return;  // nothing of this folder was touched
+  // Saves first, before tearing down anything that could fail.
+  if (prefsOpen_) eng::Prefs::Global().Flush();
   world_.reset();
-  eng::Prefs::Global().Close();
+  if (prefsOpen_) eng::Prefs::Global().Close();
   if (traceSink_) eng::Trace::RemoveSink(traceSink_);
   if (logSink_) eng::log::RemoveSink(logSink_);
   if (trace_) trace_->flush();
+  gTrace = nullptr;
   TimeMgr::SetFixedClockMillis(-1);
+  std::signal(SIGINT, gOld.oldInt);
+  std::signal(SIGTERM, gOld.oldTerm);
+  lock_.reset();
 }
 
 void GameSession::Frame(float dt) {

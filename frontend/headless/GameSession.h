@@ -7,6 +7,10 @@
 
 #include "engine/core/World.h"
 
+namespace eng {
+class DataFolderLock;
+}  // namespace eng
+
 namespace tovrin {
 
 struct SessionOptions {
@@ -25,11 +29,26 @@ struct SessionOptions {
 
 // One running game: the world with the first scene, saves, log and trace.
 // Both front ends drive it a frame at a time.
+//
+// A session holds its data folder for itself (DataFolderLock) before it
+// touches anything there: a second copy on the same folder is refused with
+// one error line and ok() false. It also catches SIGINT and SIGTERM: the
+// front ends see QuitSignal() and end the loop, and the saves are flushed as
+// the session ends. A second signal ends the process at once.
 class GameSession {
  public:
   explicit GameSession(const SessionOptions& opt);
   ~GameSession();
   bool ok() const { return ok_; }
+  // Another copy of the game holds the data folder (ok() is false).
+  bool folderInUse() const { return folderInUse_; }
+
+  // Commits every saved value now, waiting briefly for a busy file, and
+  // flushes the trace. For quitting, window close, focus loss and going to
+  // the background; safe to call at any time on the main thread.
+  static bool FlushSaves();
+  // The SIGINT or SIGTERM received since the session started, or 0.
+  static int QuitSignal();
   // One frame of dt seconds of unscaled time (input already fed).
   void Frame(float dt);
   eng::World& world() { return *world_; }
@@ -46,8 +65,11 @@ class GameSession {
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<std::ofstream> traceFile_;
   std::ostream* trace_ = nullptr;
+  std::unique_ptr<eng::DataFolderLock> lock_;
   int traceSink_ = 0, logSink_ = 0;
   bool ok_ = true;
+  bool folderInUse_ = false;
+  bool prefsOpen_ = false;
   bool pinClock_ = true;
   double clockStartMs_ = 0;
 };

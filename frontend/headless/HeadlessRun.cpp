@@ -52,17 +52,24 @@ int RunHeadless(const HeadlessOptions& opt) {
     so.onStoreReady = [&recorder] { recorder.SavePrefs(); };
   }
 
+  int signal = 0;
+  {
   GameSession session(so);
   if (!session.ok()) return 1;
   replay::Begin(script, opt.inputPath, so.resources);
   eng::World& world = session.world();
   InputPlayer player(std::move(script));
   player.onFocus = [&world, &recorder](bool in) {
+    if (!in) GameSession::FlushSaves();  // saves first, as on a phone losing focus
     recorder.Focus(in);
     if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
   };
   auto clock = [&](int i) { return live ? world.unscaledTime() : static_cast<double>(i) / 60.0; };
   for (int i = 0; toEnd ? clock(i) < player.script().end - 1e-9 : i < frames; ++i) {
+    if ((signal = GameSession::QuitSignal()) != 0) {
+      GameSession::FlushSaves();
+      break;
+    }
     double t = clock(i);
     recorder.SetTime(t);
     player.ApplyUntil(t, [&](const InputEvent& e) {
@@ -76,7 +83,9 @@ int RunHeadless(const HeadlessOptions& opt) {
     recorder.SetTime(clock(i + 1));
   }
   recorder.Finish();
-  return 0;
+  }
+  // Stopped by SIGINT or SIGTERM after the saves were flushed: say so the usual way.
+  return signal ? 128 + signal : 0;
 }
 
 }  // namespace tovrin

@@ -25,6 +25,13 @@ class BaseSend : public Singleton<U> {
     auto f = std::find(list.begin(), list.end(), cb);
     if (f != list.end()) list.erase(f);
   }
+  // Drops every handler bound to `receiver`, for every message.
+  void UnregisterReceiver(const void* receiver) {
+    for (auto& [type, list] : broadcastTable)
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [receiver](const BroadcastCallBack& cb) { return cb.receiver() == receiver; }),
+                 list.end());
+  }
   // Handlers run at once, in registration order, over a copy of the list:
   // one added meanwhile waits for the next send, one removed still runs.
   void Dispatch(T type, Objs& objs) {

@@ -48,6 +48,7 @@ class BroadcastCallBack {
   void operator()(Objs& objs) const {
     if (fn_) fn_(objs);
   }
+  const void* receiver() const { return receiver_; }
   bool operator==(const BroadcastCallBack& o) const {
     return receiver_ == o.receiver_ && type_ == o.type_ && method_ == o.method_;
   }

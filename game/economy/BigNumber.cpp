@@ -17,7 +17,51 @@ constexpr const char* UNITS_KEY = "UNITS_KEY";
 
 // 1000^d, exact for the small differences that matter; dividing by it keeps
 // more precision than multiplying by 0.001 d times.
-double Thousands(int d) { return std::pow(1000.0, d); }
+double Thousands(long long d) { return std::pow(1000.0, static_cast<double>(d)); }
+
+// Past this a mantissa is not multiplied by 1000 again: sums and products of
+// aligned mantissas then stay finite.
+constexpr double kAlignLimit = 1e300;
+
+// Brings a (mantissa, units) pair into range without changing its value,
+// except past the top, which saturates, and below 0 or not a number, which is 0.
+void Normalise(double& m, long long& u) {
+  constexpr long long kTop = BigNumber::kMaxUnits;
+  if (!(m >= 0)) {  // negative or NaN
+    m = 0;
+    u = 0;
+    return;
+  }
+  if (std::isinf(m)) {
+    m = BigNumber::kBalanceLimit;
+    u = kTop;
+    return;
+  }
+  if (u < 0) {
+    // A fraction of a coin: fold the negative units into the mantissa
+    // (underflowing to 0 for absurd counts).
+    m = -u > 400 ? 0.0 : m / Thousands(-u);
+    u = 0;
+  }
+  if (u > kTop) {
+    if (m == 0) {
+      u = kTop;
+    } else {
+      // The smallest positive double is above 1000^-108: a gap wider than
+      // that is past the top whatever the mantissa.
+      if (u - kTop > 110) m = HUGE_VAL;
+      while (u > kTop && m <= kAlignLimit) {
+        m *= 1000;
+        --u;
+      }
+      if (u > kTop) {
+        m = BigNumber::kBalanceLimit;
+        u = kTop;
+      }
+    }
+  }
+  if (u == kTop && m > BigNumber::kBalanceLimit) m = BigNumber::kBalanceLimit;
+}
 
 // The saved text: general form, up to 15 significant digits, always with '.'
 // so a save reads back the same whatever language the device is set to.
@@ -108,12 +152,28 @@ BigNumber::BigNumber(const std::string& _str, double _num) : str_(_str) {
   const std::string key = NUMBER_KEY + str_;
   std::string text = LocalSave::GetString(key, SavedText(_num));
   double v = _num;
-  if (!tabletext::ParseDouble(tabletext::Trim(text), v) || v < 0) {
+  std::string_view trimmed = tabletext::Trim(text);
+  if (trimmed == "inf" || trimmed == "INF" || trimmed == "Infinity") {
+    v = HUGE_VAL;  // an overflowed save: read as the top, repaired below
+  } else if (!tabletext::ParseDouble(trimmed, v) || v < 0) {
     eng::log::Error("BigNumber: unreadable saved number under " + key + ": \"" + text + "\"");
     v = _num;
   }
-  m_number = v >= 0 ? v : 0;
-  m_units = LocalSave::GetInt(UNITS_KEY + str_, 0);
+  const int units = LocalSave::GetInt(UNITS_KEY + str_, 0);
+  double m = v >= 0 ? v : 0;
+  long long u = units;
+  Normalise(m, u);
+  if (m != v || u != units) {
+    eng::log::Error("BigNumber: saved number under " + key + " / " + UNITS_KEY + str_ + " (\"" + text + "\", " +
+                    std::to_string(units) + " units) is out of range; using " + SavedText(m) + " with " +
+                    std::to_string(u) + " units");
+    m_number = m;
+    m_units = static_cast<int>(u);
+    Save();  // the repaired form replaces the bad one
+    return;
+  }
+  m_number = m;
+  m_units = static_cast<int>(u);
 }
 
 BigNumber::BigNumber(double _num) { ResetBigNum(_num); }
@@ -127,15 +187,11 @@ BigNumber& BigNumber::operator=(const BigNumber& num) {
   return *this;
 }
 
-void BigNumber::Set(double number, int units) const {
-  // Never negative; a result that is not a number is nothing.
-  if (!(number >= 0)) {
-    number = 0;
-    units = 0;
-  }
+void BigNumber::Set(double number, long long units) const {
+  Normalise(number, units);
   if (number == m_number && units == m_units) return;
   m_number = number;
-  m_units = units;
+  m_units = static_cast<int>(units);
   Save();
 }
 
@@ -179,7 +235,7 @@ void BigNumber::FixNumberLowerThan1000() const {
 }
 
 void BigNumber::FixUnit() const {
-  if (m_units >= 1) Set(m_number * 1000, m_units - 1);
+  if (m_units >= 1 && m_number <= kAlignLimit) Set(m_number * 1000, m_units - 1);
 }
 
 void BigNumber::FixNumber() const {
@@ -189,29 +245,41 @@ void BigNumber::FixNumber() const {
 void BigNumber::FixEqualUnit(const BigNumber& current, const BigNumber& next) {
   // Bring the one with more units down to the other's count, a factor of
   // 1000 at a time (in one step once the mantissa can no longer change).
-  auto lower = [](const BigNumber& n, int units) {
-    double m = n.m_number;
-    int u = n.m_units;
-    while (u > units) {
-      if (m == 0 || std::isinf(m)) {
-        u = units;
+  // A gap too wide for a double lifts the smaller number to the larger
+  // one's count instead (its mantissa shrinks, at worst to 0).
+  auto align = [](const BigNumber& hi, const BigNumber& lo) {
+    double m = hi.m_number;
+    int u = hi.m_units;
+    while (u > lo.m_units && (m == 0 || m <= kAlignLimit)) {
+      if (m == 0) {
+        u = lo.m_units;
         break;
       }
       m *= 1000;
       u -= 1;
     }
-    n.Set(m, u);
+    hi.Set(m, u);
+    if (hi.m_units > lo.m_units) lo.Set(lo.m_number / Thousands(hi.m_units - lo.m_units), hi.m_units);
   };
-  if (current.m_units < next.m_units) lower(next, current.m_units);
-  if (current.m_units > next.m_units) lower(current, next.m_units);
+  if (current.m_units < next.m_units) align(next, current);
+  if (current.m_units > next.m_units) align(current, next);
 }
 
 void BigNumber::Add(const BigNumber& addNumber) {
   int d = std::abs(m_units - addNumber.m_units);
-  if (m_units > addNumber.m_units)
-    Set(m_number + addNumber.m_number / Thousands(d), m_units);
-  else
-    Set(addNumber.m_number + m_number / Thousands(d), addNumber.m_units);
+  double big = m_number, small = addNumber.m_number;
+  long long u = m_units;
+  if (m_units <= addNumber.m_units) {
+    std::swap(big, small);
+    u = addNumber.m_units;
+  }
+  double sum = big + small / Thousands(d);
+  if (std::isinf(sum)) {
+    // Two mantissas near the double's top: add a factor of 1000 down.
+    sum = big / 1000 + small / Thousands(d + 1);
+    ++u;
+  }
+  Set(sum, u);
   BalanceUnits();
 }
 
@@ -220,11 +288,11 @@ void BigNumber::Add(double num) {
   BalanceUnits();
 }
 
-void BigNumber::Minus(const BigNumber& minusNumber) {
+bool BigNumber::Minus(const BigNumber& minusNumber) {
   int d = m_units - minusNumber.m_units;
   if (d < 0) {
     eng::log::Error("BigNumber Minus Error!!!!!!");
-    return;
+    return false;
   }
   double m = m_number;
   // Beyond five factors of 1000 the subtrahend is below the mantissa's precision.
@@ -234,17 +302,33 @@ void BigNumber::Minus(const BigNumber& minusNumber) {
   else
     Set(m, m_units);
   FixNumber();
+  return true;
 }
 
-void BigNumber::Times(double timesNum) {
-  // A product past the double range moves factors of 1000 into the units first.
-  double m = m_number;
-  int u = m_units;
-  while (std::isinf(m * timesNum) && m > 0) {
+namespace {
+// m x factor with factors of 1000 moved into u first when the product would
+// pass the double range. factor is finite and not negative.
+void ScaledProduct(double& m, long long& u, double factor) {
+  while (m > 0 && std::isinf(m * factor)) {
     m /= 1000;
     u += 1;
   }
-  Set(m * timesNum, u);
+  m *= factor;
+}
+}  // namespace
+
+void BigNumber::Times(double timesNum) {
+  double m = m_number;
+  long long u = m_units;
+  if (std::isinf(timesNum) && timesNum > 0 && m > 0) {
+    m = HUGE_VAL;  // saturates to the top
+  } else if (!(timesNum >= 0) || std::isinf(timesNum)) {
+    m = 0;  // never negative; not a number is nothing
+    u = 0;
+  } else {
+    ScaledProduct(m, u, timesNum);
+  }
+  Set(m, u);
   if (timesNum < 1)
     FixNumber();
   else
@@ -252,7 +336,10 @@ void BigNumber::Times(double timesNum) {
 }
 
 void BigNumber::Times(const BigNumber& timesNum) {
-  Set(m_number * timesNum.m_number, m_units + timesNum.m_units);
+  double m = m_number;
+  long long u = static_cast<long long>(m_units) + timesNum.m_units;
+  ScaledProduct(m, u, timesNum.m_number);
+  Set(m, u);
   BalanceUnits();
 }
 

@@ -16,8 +16,17 @@ class BigNumber {
  public:
   // Above this mantissa a balanced number moves a factor of 1000 into Units.
   static constexpr double kBalanceLimit = 1000000.0;
+  // Units stay within 0 .. kMaxUnits: unit count u shows row u - 1 of the
+  // units table, and the shipped table's last row (101) is the unit the
+  // largest double needs in every display form. Whatever goes in (a saved value, a product, a comparison across a
+  // huge gap), every operation ends, the mantissa stays finite and never
+  // negative, and a value past the top is held as the top: kBalanceLimit
+  // with kMaxUnits units.
+  static constexpr int kMaxUnits = 102;
 
-  // With a suffix: the saved value (default `_num`), not balanced. Without:
+  // With a suffix: the saved value (default `_num`), not balanced; a saved
+  // value out of range (units outside 0 .. kMaxUnits, a mantissa that is not
+  // a finite number) is an error and is brought into range. Without:
   // ResetBigNum(_num).
   BigNumber(const std::string& _str, double _num);
   explicit BigNumber(double _num = 0);
@@ -40,8 +49,9 @@ class BigNumber {
   void Add(const BigNumber& addNumber);
   void Add(double num);
   // Floors at 0. A subtrahend with more units than this number is an error
-  // ("BigNumber Minus Error!!!!!!") and nothing is subtracted.
-  void Minus(const BigNumber& minusNumber);
+  // ("BigNumber Minus Error!!!!!!"), nothing is subtracted and the result is
+  // false: the charge did not happen.
+  bool Minus(const BigNumber& minusNumber);
   void Times(double timesNum);
   void Times(const BigNumber& timesNum);
 
@@ -60,15 +70,23 @@ class BigNumber {
   // The suffix of the current unit count from the units table, or "".
   std::string GetUnit() const;
 
+  // The mantissa is at most kBalanceLimit.
+  bool IsBalanced() const { return m_number <= kBalanceLimit; }
+
   // Normalisers: they change the representation only.
   void BalanceUnits() const;
   void FixNumberLowerThan1000() const;
   void FixUnit() const;
   void FixNumber() const;
+  // Both end with the smaller unit count, except when the gap is too wide
+  // for a double: then both end with the larger one (the smaller number's
+  // mantissa shrinks, possibly to 0, instead of the larger one's overflowing).
   static void FixEqualUnit(const BigNumber& current, const BigNumber& next);
 
  private:
-  void Set(double number, int units) const;
+  // Every change goes through here: brings (number, units) into range, then
+  // stores and saves it.
+  void Set(double number, long long units) const;
   void Save() const;
 
   std::string str_;

@@ -22,10 +22,11 @@ void CurrencyMgr::AddCoin(GameType _type, const BigNumber& value) {
   Send::SendMsg(SendType::GoldChange);
 }
 
-void CurrencyMgr::MinCoin(GameType _type, const BigNumber& value) {
+bool CurrencyMgr::MinCoin(GameType _type, const BigNumber& value) {
   auto it = coinDic.find(_type);
-  if (it != coinDic.end()) it->second->Coin().Minus(value);
+  bool charged = it != coinDic.end() && it->second->Coin().Minus(value);
   Send::SendMsg(SendType::GoldChange);
+  return charged;
 }
 
 BigNumber CurrencyMgr::GetCoin(GameType _type) const {

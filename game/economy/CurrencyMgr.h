@@ -25,8 +25,9 @@ class CurrencyMgr : public Singleton<CurrencyMgr> {
   void AddCoin(GameType _type, int value);
   void AddCoin(GameType _type, const BigNumber& value);
   // Callers test affordability first (GetCoin(type) >= cost); the wallet
-  // floors at 0. Sends GoldChange (no payload).
-  void MinCoin(GameType _type, const BigNumber& value);
+  // floors at 0. Sends GoldChange (no payload). False when nothing was taken:
+  // no wallet, or a price the wallet refused ("BigNumber Minus Error!!!!!!").
+  bool MinCoin(GameType _type, const BigNumber& value);
   // A transient copy of the wallet (0 for a type without one): changing or
   // comparing it never touches the wallet.
   BigNumber GetCoin(GameType _type) const;

@@ -7,13 +7,14 @@
 namespace tovrin {
 
 // The coin wallet of one game type, saved under "NUMBER_KEY<type>_Coin" and
-// "UNITS_KEY<type>_Coin" (type as its number: NUMBER_KEY3_Coin).
+// "UNITS_KEY<type>_Coin" (type as its number: NUMBER_KEY3_Coin). Always
+// balanced once loaded.
 class GameTypeCoin {
  public:
   static constexpr const char* COIN_KEY = "_Coin";
 
-  explicit GameTypeCoin(GameType type)
-      : gameType(type), m_coin(std::to_string(static_cast<int>(type)) + COIN_KEY, 0) {}
+  // Loads the saved wallet and balances it (an error when it was saved unbalanced).
+  explicit GameTypeCoin(GameType type);
   GameTypeCoin(const GameTypeCoin&) = delete;
   GameTypeCoin& operator=(const GameTypeCoin&) = delete;
 

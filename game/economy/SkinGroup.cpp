@@ -71,7 +71,18 @@ int SkinGroup::RandomBuy(SkinType type) {
     eng::log::Warning(std::string("RandomBuy: no locked ") + EnumName(type) + " skin left; nothing charged");
     return 0;
   }
-  CurrencyMgr::Instance().MinCoin(gameType, BigNumber(static_cast<double>(GetCost(type))));
+  // Only a purchase that was paid for draws a skin.
+  const BigNumber price(static_cast<double>(GetCost(type)));
+  if (!(CurrencyMgr::Instance().GetCoin(gameType) >= price)) {
+    eng::log::Warning(std::string("RandomBuy: ") + price.ToString() + " coins for a " + EnumName(type) +
+                      " skin are more than the wallet holds; nothing bought");
+    return 0;
+  }
+  if (!CurrencyMgr::Instance().MinCoin(gameType, price)) {
+    eng::log::Error(std::string("RandomBuy: the charge of ") + price.ToString() + " coins for a " + EnumName(type) +
+                    " skin did not happen; nothing bought");
+    return 0;
+  }
   AddBuyCount(type);
   int id = locked[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(locked.size())))];
   Unlock(type, id);

@@ -36,8 +36,9 @@ class SkinGroup {
   // Owns and wears the skin with that id; nothing when the kind has none.
   void Unlock(SkinType type, int skinID);
   // Pays the next price and owns and wears a random locked skin of the kind;
-  // returns its id. With no locked skin left nothing is charged and 0 comes
-  // back. The caller has tested CanBuy.
+  // returns its id. With no locked skin left, or when the wallet cannot pay
+  // or refuses the charge, nothing is charged or given, a line is logged and
+  // 0 comes back. The caller has tested CanBuy.
   int RandomBuy(SkinType type);
   // 2000 + 2000 x purchases so far.
   int GetCost(SkinType type) const;

@@ -68,8 +68,19 @@ BigNumber TovrinMgr::GetCost(TovrinUpgrade type) {
 bool TovrinMgr::CanUpgrade(TovrinUpgrade type) { return CurrencyMgr::Instance().GetCoin(gameType) >= GetCost(type); }
 
 void TovrinMgr::Upgrade(TovrinUpgrade type, bool isAD) {
+  // Nothing is given that was not paid for: a price the wallet cannot cover,
+  // or a charge the wallet refuses, leaves the level as it was.
+  if (!isAD && !CanUpgrade(type)) {
+    eng::log::Warning(std::string("Upgrade ") + EnumName(type) + ": " + GetCost(type).ToString() +
+                      " coins are more than the wallet holds; nothing bought");
+    return;
+  }
   if (auto* sound = SoundMgr::Instance()) sound->PlaySound("cost");
-  if (!isAD) CurrencyMgr::Instance().MinCoin(gameType, GetCost(type));
+  if (!isAD && !CurrencyMgr::Instance().MinCoin(gameType, GetCost(type))) {
+    eng::log::Error(std::string("Upgrade ") + EnumName(type) + ": the charge of " + GetCost(type).ToString() +
+                    " coins did not happen; the level stays at " + std::to_string(GetLv(type)));
+    return;
+  }
   AddLv(type, 1);
   if (auto* sound = SoundMgr::Instance()) sound->PlaySound("upgrade");
   const std::string name = "P" + std::to_string(static_cast<int>(gameType)) + "_" + EnumName(type) + "_lv";

@@ -100,6 +100,7 @@ bool AdManager::IsRewardADReady(bool) {
 }
 
 void AdManager::ShowReward(ADType _adType, CallBack doneCallBack, CallBack cancelCallBack) {
+  ++rewardSerial;
   adType = _adType;
   rewardDoneCallBack = std::move(doneCallBack);
   rewardCancelCallBack = std::move(cancelCallBack);
@@ -118,16 +119,21 @@ void AdManager::StartRewardPayout() { CoDelegator::Coroutine(CoDeleyRewardDone()
 eng::Routine AdManager::CoDeleyRewardDone() {
   co_await Instance().delayRewardTime;
   AdManager& m = Instance();
+  // The purpose of the video that pays, taken before its callback runs: the
+  // callback may start the next video, whose purpose must neither be logged
+  // here nor wiped.
+  const ADType paid = m.adType;
+  const unsigned serial = m.rewardSerial;
   if (m.rewardDoneCallBack) {
     CallBack done = std::move(m.rewardDoneCallBack);
     m.rewardDoneCallBack = nullptr;
     done();
   }
   AdManager& after = Instance();  // the callback may have done anything
-  GameAnalytics::Instance().Log_AD_Done(after.adType);
+  GameAnalytics::Instance().Log_AD_Done(paid);
   after.curInterTime = 0;
   after.isReadyInterTime = false;
-  after.adType = ADType::None;
+  if (after.rewardSerial == serial) after.adType = ADType::None;
 }
 
 void AdManager::OnRVFailedToShowEvent() {

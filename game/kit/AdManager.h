@@ -58,6 +58,7 @@ class AdManager : public Singleton<AdManager> {
   bool showBanner = false;
   bool isReadyInterTime = false;
   ADType adType = ADType::None;
+  unsigned rewardSerial = 0;  // counts ShowReward calls: tells a chained video from the one that paid
   CallBack rewardDoneCallBack;
   CallBack rewardCancelCallBack;
   eng::WaitSeconds delayRewardTime;

@@ -8,6 +8,10 @@ namespace Vesk {
 class WaitRequest {
  public:
   static constexpr float DELAY_TIME = 0.2f;
+  // The longest wait a run of failures builds up: five minutes. The waits
+  // grow 0, 1, 2, 4 ... 256 s and then stay at 300 s, so loads keep being
+  // tried however long the network is away.
+  static constexpr float MAX_FAIL_WAIT = 300.0f;
 
   explicit WaitRequest(RequestType type) : m_requestType(type) {}
 
@@ -15,7 +19,7 @@ class WaitRequest {
   void Update();
   void AddDelayTime() { waitTime += DELAY_TIME; }
   // Waits 0 s after the first failure, then 1, 2, 4 ... s: 2^(n-1) with n
-  // failures recorded before.
+  // failures recorded before, and never more than MAX_FAIL_WAIT in all.
   void AddFailTime();
   void RemoveFailTime() {
     waitTime = 0;

@@ -25,9 +25,9 @@ std::vector<std::string> SplitAll(const std::string& text, char sep) {
   }
 }
 
-// A name that would split differently when read back.
+// A name that would split differently when read back (a CR could end a line).
 bool BreaksFormat(const std::string& name) {
-  return name.find_first_of(" \n") != std::string::npos;
+  return name.find_first_of(" \n\r") != std::string::npos;
 }
 }  // namespace
 
@@ -98,6 +98,11 @@ std::string RoadLoadMgr::FormatItem(const std::vector<ItemData>& list) {
   return s;
 }
 
+void RoadLoadMgr::SetDraft(const std::string& _path, const std::string& _name, std::vector<std::string> pieces,
+                          std::vector<ItemData> items) {
+  m_drafts[LevelPath(_path, _name)] = Draft{std::move(pieces), std::move(items)};
+}
+
 std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
   auto text = eng::Resources::LoadText(path);
   if (!text) return std::nullopt;
@@ -111,6 +116,7 @@ std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
 
 std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::string& _path,
                                                                   const std::string& _name) {
+  if (auto d = m_drafts.find(LevelPath(_path, _name)); d != m_drafts.end()) return d->second.pieces;
   std::string path = LevelPath(_path, _name);
   auto text = ReadLimited(path);
   if (!text) return std::nullopt;
@@ -124,6 +130,7 @@ std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::str
 }
 
 std::optional<std::vector<ItemData>> RoadLoadMgr::TryLoadItem(const std::string& _path, const std::string& name) {
+  if (auto d = m_drafts.find(LevelPath(_path, name)); d != m_drafts.end()) return d->second.items;
   std::string path = ItemPath(_path, name);
   auto text = ReadLimited(path);
   if (!text) return std::nullopt;
@@ -166,7 +173,7 @@ std::string RoadLoadMgr::CheckLevel(const std::string& _name, const std::vector<
     return "cannot save level " + _name + ": " + std::to_string(list.size()) + " pieces, more than the limit of " +
            std::to_string(kMaxPieces);
   for (auto& n : list)
-    if (BreaksFormat(n)) return "cannot save level " + _name + ": piece name \"" + n + "\" holds a space or a line break";
+    if (BreaksFormat(n)) return "cannot save level " + _name + ": piece name \"" + n + "\" holds a space, CR or line break";
   return "";
 }
 
@@ -176,7 +183,7 @@ std::string RoadLoadMgr::CheckItem(const std::string& name, const std::vector<It
            std::to_string(kMaxItems);
   for (auto& it : list) {
     if (it.name.empty() || BreaksFormat(it.name))
-      return "cannot save items of " + name + ": item name \"" + it.name + "\" is empty or holds a space or a line break";
+      return "cannot save items of " + name + ": item name \"" + it.name + "\" is empty or holds a space, CR or line break";
     if (!std::isfinite(it.distance)) return "cannot save items of " + name + ": " + it.name + " has no finite distance";
   }
   return "";

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ class RoadLoadMgr : public Singleton<RoadLoadMgr> {
   // A reader of path + "/" + name + ".txt", or nothing ("Not found file ..." logged).
   std::unique_ptr<std::ifstream> LoadFile(const std::string& path, const std::string& name);
 
+  // A level the authoring tool is editing, read in place of its files until
+  // cleared, so that an edit can be played before it is saved.
+  void SetDraft(const std::string& _path, const std::string& _name, std::vector<std::string> pieces,
+                std::vector<ItemData> items);
+  void ClearDrafts() { m_drafts.clear(); }
+
   // The folder that holds "Level/" and "Item/" when saving; "" refuses every save.
   void SetSaveFolder(std::string folder) { m_saveFolder = std::move(folder); }
   const std::string& SaveFolder() const { return m_saveFolder; }
@@ -85,6 +92,11 @@ class RoadLoadMgr : public Singleton<RoadLoadMgr> {
   std::unique_ptr<std::ofstream> m_sw;  // unused: saves write beside and rename
   std::unique_ptr<std::ifstream> m_sr;  // unused
   std::string m_saveFolder;
+  struct Draft {
+    std::vector<std::string> pieces;
+    std::vector<ItemData> items;
+  };
+  std::map<std::string, Draft> m_drafts;  // by level file path
 };
 
 }  // namespace tovrin

@@ -1,5 +1,6 @@
 #include "game/ui/BaseWindow.h"
 
+#include "game/app/Send.h"
 #include "game/ui/WindowMgr.h"
 
 namespace tovrin {
@@ -10,9 +11,24 @@ WindowInfo* BaseWindow::windowInfo() {
 }
 
 void BaseWindow::Awake() {
+  busReceiver_ = dynamic_cast<const void*>(this);
   AddClose();
   InitCtrl();
   canvasGroup();
+}
+
+void BaseWindow::OnDestroy() {
+  if (hasOpen) {
+    hasOpen = false;
+    ClearMsg();
+  }
+  DropHandlers();
+}
+
+void BaseWindow::DropHandlers() {
+  if (!Send::Exists()) return;  // the bus is gone already (tests reset it)
+  Send::Instance().UnregisterReceiver(this);
+  if (busReceiver_ && busReceiver_ != static_cast<const void*>(this)) Send::Instance().UnregisterReceiver(busReceiver_);
 }
 
 void BaseWindow::OnClose() {

@@ -46,6 +46,10 @@ class BaseWindow : public eng::Behaviour {
 
   // Creation hook: runs when the copy is made, before the first open.
   void Awake() override;
+  // A window destroyed while open runs its ClearMsg, and whatever handler
+  // is still bound to the window on the bus is dropped with it: a window
+  // that forgets its cleanup (or overrides OnDestroy) leaves nothing behind.
+  void OnDestroy() override;
 
   // An open or close animation is running.
   bool IsAnimating() const;
@@ -63,6 +67,10 @@ class BaseWindow : public eng::Behaviour {
   void FinishOpenAnim();
   void FinishCloseAnim();
 
+  void DropHandlers();
+
+  // The window as the bus sees it (the most derived object), taken at creation.
+  const void* busReceiver_ = nullptr;
   eng::Ref<WindowInfo> m_windowInfo;
   eng::Ref<eng::CanvasGroup> canvasGroup_;
   // The running open or close animation; a fade that runs alongside a scale

@@ -19,7 +19,8 @@ void SetLayerDeep(eng::GameObject& go, int layer) {
 }
 }  // namespace
 
-BaseWindow::~BaseWindow() = default;
+// Also here, for the windows whose own OnDestroy does not reach the base one.
+BaseWindow::~BaseWindow() { DropHandlers(); }
 
 eng::CanvasGroup* BaseWindow::canvasGroup() {
   if (!canvasGroup_) canvasGroup_ = eng::Ref<eng::CanvasGroup>(Util::AddMissingComponent<eng::CanvasGroup>(&gameObject()));

@@ -152,9 +152,9 @@ class ScreenshotTest : public ::testing::Test {
   // exit code. In sanitizer builds the leak check is off for the child: the
   // X, D-Bus and GL driver libraries keep allocations past exit that the
   // front end cannot free (memory errors still fail the run).
-  int Play(const std::string& args, const std::string& logName = "log.txt") {
+  int Play(const std::string& args, const std::string& logName = "log.txt", const std::string& env = "") {
     std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1024x24\" env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-                      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env + " " +
                       Quote(TOVRIN_BINARY) + " play --data-dir " + Quote((dir_ / "data").string()) + " " + args +
                       " > " + Quote((dir_ / logName).string()) + " 2>&1";
     // Parallel tests may race for a display number; xvfb-run then fails
@@ -167,6 +167,28 @@ class ScreenshotTest : public ::testing::Test {
     }
   }
   std::string Log(const std::string& logName = "log.txt") { return ReadAll(dir_ / logName); }
+
+  // The fixture scene as a resource folder, with a looping sound from the shipped ones.
+  fs::path FixtureResources() {
+    fs::path res = dir_ / "res";
+    if (fs::exists(res)) return res;
+    fs::copy(fs::path(TOVRIN_SOURCE_DIR) / "tests/desktop/fixtures/scene", res, fs::copy_options::recursive);
+    fs::create_directories(res / "Sound");
+    fs::copy_file(fs::path(TOVRIN_SOURCE_DIR) / "resources/Sound/click.wav", res / "Sound/click.wav");
+    return res;
+  }
+  // Renders the fixture scene's 90th frame at 540x960 with these extra
+  // play options into name.png; its log is name.txt.
+  Picture Fixture(const std::string& name, const std::string& options, const std::string& env = "") {
+    fs::path shot = dir_ / (name + ".png");
+    int rc = Play("--resources " + Quote(FixtureResources().string()) + " --screen 540x960 --frames 90 --stats " +
+                      options + " --screenshot " + Quote(shot.string()),
+                  name + ".txt", env);
+    Picture p;
+    EXPECT_EQ(rc, 0) << Log(name + ".txt");
+    EXPECT_TRUE(p.Load(shot)) << Log(name + ".txt");
+    return p;
+  }
 
   fs::path dir_;
 };
@@ -369,6 +391,56 @@ TEST_F(ScreenshotTest, ALandscapeWindowKeepsTheUiInItsShape) {
   Rgb card = a.Mean(0.07f, 0.78f, 0.3f, 0.92f);
   EXPECT_GT(Distance(b.Mean(0.0f, 0.78f, 0.2f, 0.92f), card), 45);
   EXPECT_GT(Distance(b.Mean(0.8f, 0.78f, 1.0f, 0.92f), card), 45);
+}
+
+// Share of pixels of a region whose colour differs by more than tolerance.
+double Differing(const Picture& a, const Picture& b, int tolerance, float y0 = 0, float y1 = 1) {
+  if (a.w != b.w || a.h != b.h || a.w == 0) return 1.0;
+  long off = 0, all = 0;
+  for (int y = static_cast<int>(y0 * a.h); y < static_cast<int>(y1 * a.h); ++y)
+    for (int x = 0; x < a.w; ++x, ++all)
+      if (Distance(a.At(x, y), b.At(x, y)) > tolerance) ++off;
+  return all ? static_cast<double>(off) / static_cast<double>(all) : 0.0;
+}
+
+TEST_F(ScreenshotTest, OpenGlEsDrawsTheFixedSceneAsDesktopGlDoes) {
+  Picture gl = Fixture("gl", "--gl gl");
+  Picture es = Fixture("es", "--gl es");
+  ASSERT_EQ(es.w, 540);
+  ASSERT_EQ(es.h, 960);
+  EXPECT_NE(Log("es.txt").find("renderer: OpenGL ES 3."), std::string::npos) << Log("es.txt");
+  EXPECT_EQ(Log("gl.txt").find("renderer: OpenGL ES"), std::string::npos) << Log("gl.txt");
+  EXPECT_EQ(Log("es.txt").find("warning"), std::string::npos) << Log("es.txt");
+  // One shader source in two dialects: the same pixels but for rounding.
+  EXPECT_LT(Differing(gl, es, 6), 0.002);
+  EXPECT_GT(es.Histogram(0, 0, 1, 1).size(), 60u) << "blank picture";
+}
+
+TEST_F(ScreenshotTest, OpenGlEsMissingFallsBackToDesktopGlWithOneWarning) {
+  // Mesa offering ES 2.0 only stands in for a driver without ES 3.0.
+  Picture p = Fixture("fallback", "--gl es", "MESA_GLES_VERSION_OVERRIDE=2.0");
+  std::string log = Log("fallback.txt");
+  size_t at = log.find("no OpenGL ES 3.0 context");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("no OpenGL ES 3.0 context", at + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("drawing with OpenGL 3.3 instead"), std::string::npos) << log;
+  EXPECT_EQ(log.find("renderer: OpenGL ES"), std::string::npos) << log;
+  EXPECT_EQ(p.w, 540);
+}
+
+TEST_F(ScreenshotTest, ScaledSceneKeepsTheUiAtFullResolution) {
+  Picture full = Fixture("full", "--render-scale 1");
+  Picture half = Fixture("half", "--render-scale 0.5");
+  ASSERT_EQ(half.w, 540);
+  ASSERT_EQ(half.h, 960);
+  EXPECT_NE(Log("half.txt").find("scene 270x480 (scale 0.50)"), std::string::npos) << Log("half.txt");
+  EXPECT_NE(Log("full.txt").find("scene 540x960 (scale 1.00)"), std::string::npos) << Log("full.txt");
+  // The UI bar and its title at the top are drawn at full size over the
+  // sky: the same pixels whatever the scene's scale.
+  EXPECT_LT(Differing(full, half, 24, 0.0f, 0.1f), 0.01);
+  // The scene is the same picture, softer at its edges.
+  EXPECT_LT(Differing(full, half, 60, 0.1f, 1.0f), 0.08);
+  EXPECT_GT(Differing(full, half, 0, 0.1f, 1.0f), 0.001) << "the scene was not drawn at half size";
 }
 
 TEST(DesktopNoDisplay, SaysSoInOneLineAndFails) {

@@ -203,6 +203,16 @@ TEST(BigNumber, SavedNumbers) {
   EXPECT_TRUE(log.Contains(Level::Error, "NUMBER_KEYbad"));
 }
 
+TEST(BigNumber, AProductPastTheDoubleRangeStillMultipliesAgain) {
+  EconomyEnv env;
+  BigNumber n;
+  n.SetNumber(std::numeric_limits<double>::infinity());  // a mantissa outside the double range
+  n.Times(2.0);                                          // must not loop here
+  BigNumber m(5);
+  m.Times(std::numeric_limits<double>::infinity());
+  SUCCEED();
+}
+
 TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
   EconomyEnv env;
   EXPECT_TRUE(Holds(BigNumber(-5), 0, 0));
@@ -214,7 +224,8 @@ TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
   BigNumber huge(DBL_MAX);
   huge.Times(DBL_MAX);
   EXPECT_TRUE(std::isfinite(huge.Number()));
-  EXPECT_GT(huge.Units(), 200);
+  // Past the units table the value is held as the top.
+  EXPECT_TRUE(Holds(huge, BigNumber::kBalanceLimit, BigNumber::kMaxUnits));
   EXPECT_TRUE(BigNumber(1, 100000000) >= BigNumber(1));
   EXPECT_FALSE(BigNumber(0, 100000000) > BigNumber(1));
 }

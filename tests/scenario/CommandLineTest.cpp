@@ -90,6 +90,9 @@ TEST_F(CommandLine, MistakesAreRefusedBeforeAnythingRunsWithOneLine) {
       {"run --screen 0x100", "--screen: expected WxH"},
       {"run --frames -1", "--frames"},
       {"level", "A subcommand is required"},
+      {"play --gl vulkan", "--gl"},
+      {"play --render-scale 2", "--render-scale: expected auto or a number from 0.4 to 1, got \"2\""},
+      {"play --render-scale fast", "--render-scale: expected auto or a number from 0.4 to 1"},
   };
   for (const auto& c : cases) {
     std::string args = c.args;

@@ -102,10 +102,8 @@ void ChestWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::ShowChestClose, this, &ChestWindow::OnShowChestClose);
 }
 
-void ChestWindow::OnDestroy() {
-  // Handlers registered while open must not outlive the window.
-  if (hasOpen) ClearMsg();
-}
+// Handlers registered while open must not outlive the window (the base does it).
+void ChestWindow::OnDestroy() { BaseWindow::OnDestroy(); }
 
 void ChestWindow::Update() {
   const float dt = eng::Time::deltaTime();

@@ -1,5 +1,7 @@
 #include "game/screens/meta/LevelPanel.h"
 
+#include <climits>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "game/app/BattleCtrl.h"
@@ -29,8 +31,15 @@ void LevelPanel::RefreshList() {
   BattleCtrl* battle = BattleCtrl::Instance();
   const int curLv = GradeMgr::Instance().GetLv(battle ? battle->curGameType : GameType::None);
   const int start = curLv - (curLv - 1) % limitLv;
-  for (size_t i = 0; i < levelList.size(); ++i)
-    if (LevelIconProxy* icon = levelList[i].get()) icon->Refresh(start + static_cast<int>(i), curLv);
+  for (size_t i = 0; i < levelList.size(); ++i) {
+    LevelIconProxy* icon = levelList[i].get();
+    if (!icon) continue;
+    // Past the largest level there is nothing to show: the icon is hidden.
+    const long long lv = static_cast<long long>(start) + static_cast<long long>(i);
+    const bool exists = lv <= INT_MAX;
+    if (icon->go) icon->go->SetActive(exists);
+    if (exists) icon->Refresh(static_cast<int>(lv), curLv);
+  }
 }
 
 }  // namespace tovrin

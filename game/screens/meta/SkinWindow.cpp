@@ -100,9 +100,7 @@ void SkinWindow::ClearMsg() {
   }
 }
 
-void SkinWindow::OnDestroy() {
-  if (hasOpen) ClearMsg();
-}
+void SkinWindow::OnDestroy() { BaseWindow::OnDestroy(); }
 
 void SkinWindow::Update() {
   const float dt = eng::Time::deltaTime();

@@ -50,6 +50,7 @@ void MainWindow::OnDestroy() {
   Send::UnregisterMsg(SendType::SelectGame, this, &MainWindow::SelectGame);
   Util::RemoveListener(etCtrl.get(), eng::PointerEventType::PointerDown, pointerListener_);
   pointerListener_ = 0;
+  BaseWindow::OnDestroy();
 }
 
 void MainWindow::SelectGame(Objs&) { SetGameType(); }

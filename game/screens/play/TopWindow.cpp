@@ -41,7 +41,10 @@ void TopWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::GoldChange, this, &TopWindow::GoldChange);
 }
 
-void TopWindow::OnDestroy() { Send::UnregisterMsg(SendType::GoldChange, this, &TopWindow::GoldChange); }
+void TopWindow::OnDestroy() {
+  Send::UnregisterMsg(SendType::GoldChange, this, &TopWindow::GoldChange);
+  BaseWindow::OnDestroy();
+}
 
 void TopWindow::GoldChange(Objs&) { RefreshCoin(); }
 
