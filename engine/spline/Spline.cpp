@@ -240,14 +240,9 @@ void Spline::Measure(Table& t, const glm::mat3& metric) const {
   t.length = n > 0 ? t.distance[n] : 0.0;
 }
 
-void Spline::BuildTable() const {
-  Table t;
-  t.points = points_;
-  t.space = space_;
-  t.type = type_;
-  t.closed = closed_;
-  int n = static_cast<int>(points_.size());
-  t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
+// The positions table serves only the nearest-point search: it is made on
+// the first one after a build.
+void Spline::FillPositions(Table& t) {
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   int steps = t.segments * kSteps;
   t.position.resize(t.segments > 0 ? steps + 1 : 0);
@@ -264,6 +259,17 @@ void Spline::BuildTable() const {
   } else {
     for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
   }
+  t.positionsKnown = true;
+}
+
+void Spline::BuildTable() const {
+  Table t;
+  t.points = points_;
+  t.space = space_;
+  t.type = type_;
+  t.closed = closed_;
+  int n = static_cast<int>(points_.size());
+  t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
   built_ = true;
@@ -383,6 +389,7 @@ SplineSample Spline::Project(const Vec3& q) const {
   glm::mat4 m;
   const Table& t = Built(m);
   if (t.segments == 0) return SampleAt(t, 0, m);
+  if (!t.positionsKnown) FillPositions(table_);
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   auto dist2 = [&](double u) {
     Vec3 d = TransformPoint(m, c.Position(u)) - q;
