@@ -103,9 +103,13 @@ TEST_P(InterIntervalTest, InterstitialsWaitSixtySecondsUnlessAdsAreRemoved) {
   EXPECT_TRUE(Logged(c.log));
   Frames(1);
   EXPECT_EQ(AdMediation::IsShowingVideo(), c.shows);
-  if (c.shows) EXPECT_EQ(AdMediation::ShowingKind(), AdKind::Inter);
+  if (c.shows) {
+    EXPECT_EQ(AdMediation::ShowingKind(), AdKind::Inter);
+  }
   EXPECT_FALSE(m.IsReadyInterTime());
-  if (c.shows || c.removed) EXPECT_LT(m.CurInterTime(), 2 * kFrame);  // restarted, or never ran
+  if (c.shows || c.removed) {  // restarted, or never ran
+    EXPECT_LT(m.CurInterTime(), 2 * kFrame);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, InterIntervalTest,
