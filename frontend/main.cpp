@@ -194,6 +194,15 @@ int Main(int argc, char** argv) {
   prove->add_flag("--json", lopt.json, "one JSON object a line");
   prove->add_option("--jobs", lopt.jobs, "worker processes (default: one per core, at most 8)")
       ->check(CLI::Range(0, 64));
+  prove->add_option("--png-dir", lopt.pngDir, "draw each lost level's map, with where the rider died, into DIR");
+  auto* render = level->add_subcommand("render", "a top-down map of a level (or contact sheets of a range) as PNG");
+  AddCommonOptions(render, common);
+  auto* renderN = render->add_option("N", lopt.level, "level number")->check(LevelNumber());
+  render->add_option("--png", lopt.png, "the map's file (with N)");
+  render->add_option("--size", lopt.size, "WxH of the map, or of one map on a contact sheet");
+  auto* renderFrom = render->add_option("--from", lopt.from, "first level of a contact sheet")->check(LevelNumber());
+  auto* renderTo = render->add_option("--to", lopt.to, "last level of a contact sheet")->check(LevelNumber());
+  render->add_option("--dir", lopt.dir, "folder for the contact sheets (with --from and --to)");
 
   auto* edit = level->add_subcommand("edit", "the level editor in a window: pieces, items, save and play-test");
   AddCommonOptions(edit, common);
@@ -229,6 +238,15 @@ int Main(int argc, char** argv) {
   CheckPrefs(session);
   CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
   if (playing && !playArgs.renderScale.empty() && playArgs.renderScale != "auto") ParseRenderScale(playArgs.renderScale);
+  if (render->parsed()) {
+    const bool range = renderFrom->count() > 0 || renderTo->count() > 0;
+    if (renderN->count() > 0 && range) throw UsageError{"level render: give a level N or --from/--to, not both"};
+    if (renderN->count() == 0 && !range) throw UsageError{"level render: which level? give N or --from A --to B"};
+    if (renderN->count() == 0) lopt.level = 0;
+    if (range && lopt.to < lopt.from)
+      throw UsageError{"level render: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
+                       std::to_string(lopt.to)};
+  }
   if (prove->parsed() && lopt.to < lopt.from)
     throw UsageError{"level prove: expected --from <= --to, got " + std::to_string(lopt.from) + " and " +
                      std::to_string(lopt.to)};
@@ -272,6 +290,10 @@ int Main(int argc, char** argv) {
   if (prove->parsed()) {
     lopt.session = session;
     return tovrin::LevelProve(lopt);
+  }
+  if (render->parsed()) {
+    lopt.session = session;
+    return tovrin::LevelRender(lopt);
   }
 #ifdef TOVRIN_HAS_DESKTOP
   tovrin::DesktopOptions dopt;

@@ -66,6 +66,8 @@ struct ColliderEntry {
   bool rebuild = true;   // shape and placement in the worlds
   bool reattach = true;  // placement in the worlds only
   uint32_t builtVersion = 0;
+  uint64_t builtSource = 0;  // the collider's sourceVersion() when its shape was last looked at
+  uint64_t synced = 0;       // Transform::changeCount() when its placement was last read
   Vec3 builtScale{0, 0, 0};
   uint32_t attachEpoch = 0;
   std::vector<const Transform*> chain;
@@ -83,6 +85,7 @@ struct BodyEntry {
   Vec3 com{0, 0, 0};  // centre of mass in the object's rigid frame
   Pose pose;          // object pose at the last refresh
   Pose written;       // object pose right after the last write-back (or placement)
+  uint64_t synced = 0;  // Transform::changeCount() when pose was read
   bool massDirty = true;
 };
 
@@ -358,16 +361,42 @@ struct PhysicsSystem::Impl {
     dyn.updateSingleAabb(b.rb.get());
   }
 
+  // What Refresh last saw of the process-wide change counters; all equal
+  // now means nothing it reads has changed since.
+  struct Seen {
+    uint64_t transforms = 0, shapes = 0, meshes = 0, structure = 0;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen refreshed{~0ull, 0, 0, 0};
+  uint64_t structure = 1;  // bumped by every collider or body added, removed or reconfigured
+
+  Seen Now() const {
+    return {Transform::changeCount(), Collider::changeCount(), MeshFilter::changeCount(), structure};
+  }
+
   // Brings Bullet up to date with the scene: which colliders belong to which
-  // body, their shapes and their placement.
+  // body, their shapes and their placement. Only what changed since the last
+  // refresh is looked at: a collider whose transform chain, shape, trigger
+  // flag and body are as they were keeps its entry as it is.
   void Refresh() {
+    Seen now = Now();
+    if (now == refreshed) return;
     for (auto& bp : bodies)
-      if (bp && bp->body) bp->pose = Pose::World(bp->body->transform());
+      if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
+        bp->pose = Pose::World(bp->body->transform());
+        bp->synced = now.transforms;
+      }
     for (auto& ep : colliders) {
       if (!ep) continue;
       ColliderEntry& e = *ep;
       Collider* c = e.collider.get();
       if (!c) continue;
+      bool moved = c->transform().ChangedSince(e.synced);
+      uint64_t source = c->sourceVersion();
+      if (!moved && !e.rebuild && !e.reattach && c->shapeVersion() == e.builtVersion && source == e.builtSource &&
+          c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
+        continue;
+      e.synced = now.transforms;
       bool chainChanged = false;
       Pose pose = Pose::World(c->transform(), &e.chain, &chainChanged);
       bool reshape = e.rebuild || c->shapeVersion() != e.builtVersion || !(pose.s == e.builtScale);
@@ -381,9 +410,10 @@ struct PhysicsSystem::Impl {
       }
       Collider::Shape d;
       bool haveShape = false;
-      if (reshape || e.kind == Collider::Shape::Kind::Mesh) {
+      if (reshape || source != e.builtSource) {
         d = c->shape();
         haveShape = true;
+        e.builtSource = source;
         if (d.kind == Collider::Shape::Kind::Mesh && d.mesh != e.builtMesh) reshape = replace = true;
       }
       if (!replace) {
@@ -405,6 +435,7 @@ struct PhysicsSystem::Impl {
     }
     for (auto& bp : bodies)
       if (bp && bp->body && bp->massDirty) RecomputeMass(*bp);
+    refreshed = Now();
   }
 
   // ---- trigger reports ----
@@ -550,6 +581,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
   m.colliders[slot] = std::move(e);
   c.slot_ = slot;
   ++m.liveColliders;
+  ++m.structure;
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
@@ -561,6 +593,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
   m.colliders[slot].reset();
   m.freeColliders.push_back(slot);
   --m.liveColliders;
+  ++m.structure;
 }
 
 void PhysicsSystem::AddBody(Rigidbody& r) {
@@ -587,6 +620,7 @@ void PhysicsSystem::AddBody(Rigidbody& r) {
   r.slot_ = slot;
   ++m.liveBodies;
   ++m.bodyEpoch;
+  ++m.structure;
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody& r) {
@@ -606,12 +640,14 @@ void PhysicsSystem::RemoveBody(Rigidbody& r) {
   m.freeBodies.push_back(slot);
   --m.liveBodies;
   ++m.bodyEpoch;
+  ++m.structure;
 }
 
 void PhysicsSystem::ApplyBodySettings(Rigidbody& r) {
   Impl& m = *impl_;
   BodyEntry* b = m.Body(r.slot_);
   if (!b) return;
+  ++m.structure;
   if (b->kinematic != r.isKinematic()) {
     m.RemoveFromWorld(*b);
     b->kinematic = r.isKinematic();
@@ -620,6 +656,7 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& r) {
     b->rb->clearForces();
     // Start from where the object stands now, not where Bullet last had it.
     b->pose = b->written = Pose::World(r.transform());
+    b->synced = Transform::changeCount();
     btTransform t = m.BodyTransform(*b, b->pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
@@ -696,6 +733,7 @@ void PhysicsSystem::Step(float dt) {
     tr.SetPosition(FromBt(t.getOrigin()) - q * b.com);
     tr.SetRotation(q);
     b.pose = b.written = Pose::World(tr);
+    b.synced = Transform::changeCount();
   }
   for (auto& ep : m.colliders)
     if (ep && ep->bodySlot >= 0)
@@ -717,7 +755,7 @@ void PhysicsSystem::Step(float dt) {
     if (!live()) continue;
     std::vector<Ref<Behaviour>> receivers;
     for (auto& comp : r.target->components())
-      if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) receivers.emplace_back(beh);
+      if (auto* beh = ComponentCast<Behaviour>(comp.get())) receivers.emplace_back(beh);
     for (auto& ref : receivers) {
       if (!live()) break;
       Behaviour* beh = ref.get();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -171,13 +172,52 @@ glm::mat4 Spline::ToWorld(Space s) const {
   return glm::mat4(1.0f);
 }
 
+namespace {
+// The Catmull-Rom derivative of one segment with its neighbour terms worked
+// out once: the same float operations as Curve::Derivative, in the same
+// order, so the same bits.
+struct CatmullRomSegment {
+  Vec3 a, b, c;
+  CatmullRomSegment(const Curve& cv, int i) {
+    Vec3 p0 = cv.Ctrl(i - 1), p1 = cv.Ctrl(i), p2 = cv.Ctrl(i + 1), p3 = cv.Ctrl(i + 2);
+    a = p2 - p0;
+    b = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    c = 3.0f * p1 - p0 - 3.0f * p2 + p3;
+  }
+  Vec3 Derivative(float t) const { return 0.5f * (a + b * (2 * t) + c * (3 * t * t)); }
+};
+
+double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>& segs, const glm::mat3& metric,
+                           double a, double b) {
+  if (b <= a) return 0;
+  double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
+  for (int k = 0; k < 5; ++k) {
+    int i;
+    float t;
+    cv.Split(mid + half * kGaussX[k], i, t);
+    Vec3 d = segs[i].Derivative(t);
+    sum += kGaussW[k] * std::sqrt(std::max(0.0f, glm::dot(d, metric * d)));
+  }
+  return sum * half;
+}
+}  // namespace
+
 void Spline::Measure(Table& t, const glm::mat3& metric) const {
   t.metric = metric;
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   int n = t.segments * kSteps;
   t.distance.assign(n + 1, 0.0);
-  for (int k = 0; k < n; ++k)
-    t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  if (t.type == Type::CatmullRom && t.segments > 0) {
+    std::vector<CatmullRomSegment> segs;
+    segs.reserve(t.segments);
+    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
+    for (int k = 0; k < n; ++k)
+      t.distance[k + 1] =
+          t.distance[k] + IntegrateCatmullRom(c, segs, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  } else {
+    for (int k = 0; k < n; ++k)
+      t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  }
   t.length = n > 0 ? t.distance[n] : 0.0;
 }
 
@@ -196,10 +236,21 @@ void Spline::BuildTable() const {
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
   built_ = true;
+  stale_ = false;
+  ++tableSerial_;
+}
+
+bool Spline::TableCurrent() const {
+  if (!built_ || stale_) return false;
+  if (table_.space != Space::Local) return true;
+  // The table is a function of the points and this metric alone: the same
+  // bits give the same table.
+  glm::mat3 g = Metric(ToWorld(Space::Local));
+  return std::memcmp(&g, &table_.metric, sizeof(g)) == 0;
 }
 
 void Spline::Rebuild() {
-  BuildTable();
+  if (!TableCurrent()) BuildTable();
   ++version_;
   if (owner_)
     for (auto* m : owner_->GetComponents<SplineMesh>()) m->Rebuild();
@@ -212,7 +263,10 @@ const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
   // measured again (moving or turning it changes nothing).
   if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0) {
     glm::mat3 g = Metric(toWorld);
-    if (!NearlyEqual(g, table_.metric)) Measure(table_, g);
+    if (!NearlyEqual(g, table_.metric)) {
+      Measure(table_, g);
+      ++tableSerial_;
+    }
   }
   return table_;
 }
@@ -417,6 +471,7 @@ void Spline::SetClosed(bool c) {
 }
 
 void Spline::Changed() {
+  stale_ = true;
   if (autoUpdate_) Rebuild();
 }
 
@@ -481,6 +536,7 @@ void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
     }
   }
   built_ = false;
+  stale_ = true;
 }
 
 }  // namespace eng

@@ -163,4 +163,10 @@ std::string AudioMixer::Report() const {
   return std::string("audio: ") + (driver ? driver : "?") + ", " + std::to_string(started_) + " sounds started";
 }
 
+void AudioMixer::Pause(bool paused) {
+  if (!open_) return;
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 }  // namespace tovrin

@@ -34,6 +34,8 @@ class AudioMixer {
   void Update(eng::AudioSystem& audio);
   // Halts everything (focus lost on a phone would do the same).
   void HaltAll();
+  // Holds every sound where it is (the app in the background), or lets them go on.
+  void Pause(bool paused);
 
   int playingChannels() const;
   size_t chunkCount() const { return chunks_.size(); }

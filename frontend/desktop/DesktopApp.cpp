@@ -34,7 +34,9 @@
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
+#include "frontend/desktop/WindowLifecycle.h"
 #include "frontend/desktop/WorldLabels.h"
+#include "frontend/headless/AppLifecycle.h"
 #include "frontend/headless/ContentVersion.h"
 #include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
@@ -235,12 +237,7 @@ int RunDesktop(const DesktopOptions& opt) {
   FrameStats stats;
   std::set<std::string> heldKeys;
   InputPlayer player(std::move(script));
-  player.onFocus = [&world, &recorder](bool in) {
-    recorder.Focus(in);
-    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
-  };
   adOverlay.onClose = [&recorder] { recorder.AdClosed(); };
-  bool focused = true;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
   bool running = true;
@@ -253,19 +250,23 @@ int RunDesktop(const DesktopOptions& opt) {
     if (rateOverlay.visible()) return &rateOverlay;
     return nullptr;
   };
-  auto setFocus = [&](bool f) {
-    if (f == focused) return;
-    focused = f;
+  // Focus, background and foreground: the phone's life cycle (VeskManager
+  // hears the focus through it).
+  AppLifecycle life(world);
+  life.onFocus = [&](bool f) {
     recorder.Focus(f);
     if (!f) {
-      // Saves first: a phone may end the app at any time once it loses focus.
-      GameSession::FlushSaves();
+      // (The life cycle has flushed the saves: a phone may end the app at
+      // any time once it loses focus.)
       router.Cancel();
       for (auto& k : heldKeys) eng::Input::SetKey(k, false);
       heldKeys.clear();
     }
-    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(f);
   };
+  life.onBackground = [&recorder](bool background) { recorder.App(!background); };
+  life.onPauseAudio = [&audio](bool paused) { audio.Pause(paused); };
+  player.onFocus = [&life](bool in) { life.SetFocus(in); };
+  auto setFocus = [&](bool f) { life.SetFocus(f); };
 
   auto clockAt = [&](int n) { return gameClock ? world.unscaledTime() : n / 60.0; };
   while (running) {
@@ -275,14 +276,11 @@ int RunDesktop(const DesktopOptions& opt) {
     // Events. Scripted runs only listen for the window being closed.
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      if (WindowLifecycle::Handle(ev, life)) running = false;
       switch (ev.type) {
         case SDL_QUIT:
           GameSession::FlushSaves();
           running = false;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_TERMINATING:
-          GameSession::FlushSaves();
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_CLOSE) GameSession::FlushSaves();
@@ -384,6 +382,10 @@ int RunDesktop(const DesktopOptions& opt) {
         case InputEvent::Kind::Move: router.Move({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Up: router.Release({e.x, e.y}, topOverlay()); break;
         case InputEvent::Kind::Resize: break;  // the window keeps its own size
+        // The window goes and comes back as the player's would; the life
+        // cycle follows the window's events.
+        case InputEvent::Kind::AppBackground: WindowLifecycle::Minimise(window.sdl()); break;
+        case InputEvent::Kind::AppForeground: WindowLifecycle::Restore(window.sdl()); break;
         case InputEvent::Kind::AdClose:
           if (adOverlay.visible()) recorder.AdClosed();
           player.ApplyToGame(e);
@@ -391,6 +393,13 @@ int RunDesktop(const DesktopOptions& opt) {
         default: player.ApplyToGame(e); break;
       }
     });
+
+    // In the background the game stands still and nothing is drawn.
+    if (life.background()) {
+      ++frame;
+      if (!fixedRun) SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
 
     router.BeforeFrame(topOverlay());
     if (!(fixedRun && frames == 0)) session.Frame(dt);
@@ -402,12 +411,6 @@ int RunDesktop(const DesktopOptions& opt) {
     rumble.Update(overlayDt);
     rateOverlay.Update(overlayDt);
     ++frame;
-
-    // A minimised window shows nothing; the game keeps its pace.
-    if (!fixedRun && (SDL_GetWindowFlags(window.sdl()) & SDL_WINDOW_MINIMIZED)) {
-      SDL_Delay(16);
-      continue;
-    }
 
     // Draw.
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
+#include "frontend/headless/AppLifecycle.h"
 #include "frontend/headless/ContentVersion.h"
 #include "frontend/headless/InputRecorder.h"
 #include "frontend/headless/InputScript.h"
@@ -59,12 +60,18 @@ int RunHeadless(const HeadlessOptions& opt) {
   replay::Begin(script, opt.inputPath, so.resources);
   eng::World& world = session.world();
   InputPlayer player(std::move(script));
-  player.onFocus = [&world, &recorder](bool in) {
-    if (!in) GameSession::FlushSaves();  // saves first, as on a phone losing focus
-    recorder.Focus(in);
-    if (auto* vm = world.FindObjectOfType<Vesk::VeskManager>()) vm->OnApplicationFocus(in);
+  AppLifecycle life(world);
+  life.onFocus = [&recorder](bool in) { recorder.Focus(in); };
+  life.onBackground = [&recorder](bool background) { recorder.App(!background); };
+  player.onFocus = [&life](bool in) { life.SetFocus(in); };
+  player.onApp = [&life](bool foreground) {
+    if (foreground) life.EnterForeground();
+    else life.EnterBackground();
   };
-  auto clock = [&](int i) { return live ? world.unscaledTime() : static_cast<double>(i) / 60.0; };
+  // In the background no frame runs, so the game's clock stands still; a
+  // script on that clock goes on by the frames it spends waiting.
+  double waited = 0;
+  auto clock = [&](int i) { return live ? world.unscaledTime() + waited : static_cast<double>(i) / 60.0; };
   for (int i = 0; toEnd ? clock(i) < player.script().end - 1e-9 : i < frames; ++i) {
     if ((signal = GameSession::QuitSignal()) != 0) {
       GameSession::FlushSaves();
@@ -78,6 +85,10 @@ int RunHeadless(const HeadlessOptions& opt) {
       player.ApplyToGame(e);
     });
     float dt = player.FrameLengthAt(t);
+    if (life.background()) {
+      waited += dt;
+      continue;
+    }
     recorder.FrameLength(dt);
     session.Frame(dt);
     recorder.SetTime(clock(i + 1));

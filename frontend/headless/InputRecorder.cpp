@@ -102,6 +102,7 @@ void InputRecorder::FrameLength(float dt) {
 void InputRecorder::Resized(int w, int h) { Line("screen " + std::to_string(w) + " " + std::to_string(h)); }
 void InputRecorder::AdClosed() { Line("ad close"); }
 void InputRecorder::Focus(bool in) { Line(in ? "focus in" : "focus out"); }
+void InputRecorder::App(bool foreground) { Line(foreground ? "app foreground" : "app background"); }
 
 void InputRecorder::Finish() {
   if (!active()) return;

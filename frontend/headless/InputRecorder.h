@@ -39,6 +39,7 @@ class InputRecorder {
   void Resized(int w, int h);
   void AdClosed();
   void Focus(bool in);
+  void App(bool foreground);
   // Writes the end line at the current time and closes the file.
   void Finish();
 

@@ -111,6 +111,12 @@ const Action kActions[] = {
        e.kind = a[0] == "in" ? InputEvent::Kind::FocusIn : InputEvent::Kind::FocusOut;
        return "";
      }},
+    {"app",
+     [](auto& a, InputEvent& e) -> std::string {
+       if (a.size() != 1 || (a[0] != "background" && a[0] != "foreground")) return "\"app\" needs background|foreground";
+       e.kind = a[0] == "foreground" ? InputEvent::Kind::AppForeground : InputEvent::Kind::AppBackground;
+       return "";
+     }},
 };
 
 // Lines without a time, which describe the whole script; "" or why the line is bad.
@@ -288,6 +294,10 @@ void InputPlayer::ApplyToGame(const InputEvent& e) {
     case InputEvent::Kind::FocusIn:
     case InputEvent::Kind::FocusOut:
       if (onFocus) onFocus(e.kind == InputEvent::Kind::FocusIn);
+      break;
+    case InputEvent::Kind::AppBackground:
+    case InputEvent::Kind::AppForeground:
+      if (onApp) onApp(e.kind == InputEvent::Kind::AppForeground);
       break;
   }
 }

@@ -6,7 +6,8 @@
 namespace tovrin {
 
 // A scripted player: one event a line, "AT_SECONDS ACTION [ARGS]" with
-// down X Y | move X Y | up X Y (pixels, origin bottom-left) | key NAME down|up.
+// down X Y | move X Y | up X Y (pixels, origin bottom-left) | key NAME down|up
+// | app background|foreground (the app leaves for the background or comes back).
 // "#" starts a comment; a line may end in CR. Numbers follow the data tables'
 // grammar (tabletext::ParseDouble / ParseFloat).
 //
@@ -25,7 +26,7 @@ namespace tovrin {
 //   AT end            the recording ends here
 struct InputEvent {
   double at = 0;
-  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Resize, AdClose, FocusIn, FocusOut } kind = Kind::Down;
+  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Resize, AdClose, FocusIn, FocusOut, AppBackground, AppForeground } kind = Kind::Down;
   float x = 0, y = 0;  // pointer position; for Resize the new width and height
   std::string key;
 };
@@ -75,6 +76,8 @@ class InputPlayer {
   const InputScript& script() const { return script_; }
   // Called for focus lines (in = true); nothing when unset.
   std::function<void(bool)> onFocus;
+  // Called for app lines (foreground = true); nothing when unset.
+  std::function<void(bool)> onApp;
 
   // Pointer and keys to the engine's input, ad close to the ad stand-in,
   // screen size to the input, focus to onFocus.

@@ -16,6 +16,9 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#ifdef TOVRIN_HAS_CAIRO
+#include "frontend/tools/LevelMap.h"
+#endif
 #include "frontend/tools/LevelTools.h"
 #include "frontend/tools/PlayBot.h"
 
@@ -75,6 +78,18 @@ BotOutcome PlayOne(const LevelToolOptions& opt, int lv, std::string& mapError) {
   bo.resources = opt.session.resources;
   bo.prefs = opt.session.prefs;
   BotOutcome o = PlayBot(bo).Play(lv);
+#ifdef TOVRIN_HAS_CAIRO
+  if (!o.won && !opt.pngDir.empty()) {
+    LevelMap::Options mo;
+    mo.marks.push_back({o.distance, o.cause + (o.what.empty() ? "" : " " + o.what)});
+    LevelMap::Placement placed;
+    const std::string path =
+        (std::filesystem::path(opt.pngDir) / ("level_" + std::to_string(lv) + ".png")).string();
+    LevelMap::RenderLevel(opt.session.resources, lv, path, mo, placed, mapError);
+  }
+#else
+  if (!o.won && !opt.pngDir.empty()) mapError = "this build draws no maps (it was built without cairo)";
+#endif
   return o;
 }
 
@@ -97,6 +112,15 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
     err << "level prove: no resource folder at " << opt.session.resources << "\n";
     return 2;
   }
+#ifdef TOVRIN_HAS_CAIRO
+  if (!opt.pngDir.empty()) {
+    std::string why;
+    if (!LevelMap::WritableDir(opt.pngDir, true, why)) {
+      err << "level prove: --png-dir " << opt.pngDir << ": " << why << "\n";
+      return 2;
+    }
+  }
+#endif
   eng::log::Level lvl = eng::log::Level::Error;
   eng::log::ParseLevel(opt.session.logLevel == "info" ? "error" : opt.session.logLevel, lvl);
   eng::log::SetLevel(lvl);

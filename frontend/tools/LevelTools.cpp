@@ -144,6 +144,14 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   return problems == 0 ? 0 : 1;
 }
 
+#ifndef TOVRIN_HAS_CAIRO
+int LevelRender(const LevelToolOptions&, std::ostream&, std::ostream& err) {
+  err << "level render: this build draws no maps (it was built without cairo)\n";
+  return 1;
+}
+int LevelRender(const LevelToolOptions& opt) { return LevelRender(opt, std::cout, std::cerr); }
+#endif
+
 int LevelShow(const LevelToolOptions& opt) { return LevelShow(opt, std::cout, std::cerr); }
 int LevelCheck(const LevelToolOptions& opt) { return LevelCheck(opt, std::cout, std::cerr); }
 

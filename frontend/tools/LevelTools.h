@@ -14,6 +14,9 @@ struct LevelToolOptions {
   int to = 50;
   std::string pngDir;  // level prove: maps of the lost levels go here
   int jobs = 0;        // level prove: worker processes; 0 = one per core, at most 8
+  std::string png;     // level render N: the map's file
+  std::string dir;     // level render --from --to: the contact sheets' folder
+  std::string size;    // level render: WxH of a map (of one cell on a sheet)
 };
 
 // `tovrin level show N [--json]`: the level's pieces and items as the game builds them.
@@ -27,7 +30,13 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
 // line per level and a summary. 1 when a hand-made level (1-11) is lost.
 int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err);
 
+// `tovrin level render N --png FILE [--size WxH]` (level > 0), or
+// `tovrin level render --from A --to B --dir DIR [--size WxH]` (level 0):
+// top-down maps; 2 for bad arguments or an unwritable folder.
+int LevelRender(const LevelToolOptions& opt, std::ostream& out, std::ostream& err);
+
 int LevelShow(const LevelToolOptions& opt);
+int LevelRender(const LevelToolOptions& opt);
 int LevelCheck(const LevelToolOptions& opt);
 int LevelProve(const LevelToolOptions& opt);
 

@@ -25,9 +25,9 @@ std::vector<std::string> SplitAll(const std::string& text, char sep) {
   }
 }
 
-// A name that would split differently when read back.
+// A name that would split differently when read back (a CR could end a line).
 bool BreaksFormat(const std::string& name) {
-  return name.find_first_of(" \n") != std::string::npos;
+  return name.find_first_of(" \n\r") != std::string::npos;
 }
 }  // namespace
 
@@ -173,7 +173,7 @@ std::string RoadLoadMgr::CheckLevel(const std::string& _name, const std::vector<
     return "cannot save level " + _name + ": " + std::to_string(list.size()) + " pieces, more than the limit of " +
            std::to_string(kMaxPieces);
   for (auto& n : list)
-    if (BreaksFormat(n)) return "cannot save level " + _name + ": piece name \"" + n + "\" holds a space or a line break";
+    if (BreaksFormat(n)) return "cannot save level " + _name + ": piece name \"" + n + "\" holds a space, CR or line break";
   return "";
 }
 
@@ -183,7 +183,7 @@ std::string RoadLoadMgr::CheckItem(const std::string& name, const std::vector<It
            std::to_string(kMaxItems);
   for (auto& it : list) {
     if (it.name.empty() || BreaksFormat(it.name))
-      return "cannot save items of " + name + ": item name \"" + it.name + "\" is empty or holds a space or a line break";
+      return "cannot save items of " + name + ": item name \"" + it.name + "\" is empty or holds a space, CR or line break";
     if (!std::isfinite(it.distance)) return "cannot save items of " + name + ": " + it.name + " has no finite distance";
   }
   return "";

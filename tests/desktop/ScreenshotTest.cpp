@@ -311,6 +311,36 @@ TEST_F(ScreenshotTest, RunSteeredWithTheMouseShowsTheRoad) {
   EXPECT_GT(Distance(p.Mean(0.35f, 0.6f, 0.65f, 0.85f), sky), 60);
 }
 
+TEST_F(ScreenshotTest, AMinimisedWindowStopsTheGameAndComesBackDrawing) {
+  // In a run, the window is minimised for a second and restored: the game
+  // stands still meanwhile (no frame, no time), then plays and draws on.
+  fs::path script = dir_ / "away.txt", shot = dir_ / "back.png", trace = dir_ / "trace.jsonl";
+  std::ofstream(script) << "1.0 down 270 420\n1.1 move 300 420\n2.0 app background\n3.0 app foreground\n";
+  ASSERT_EQ(Play("--frames 240 --input " + Quote(script.string()) + " --trace " + Quote(trace.string()) +
+                 " --screenshot " + Quote(shot.string())),
+            0)
+      << Log();
+  std::vector<nlohmann::json> app;
+  int lastFrame = 0;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    lastFrame = std::max(lastFrame, j["frame"].get<int>());
+    if (j["event"] == "app") app.push_back(j);
+  }
+  ASSERT_EQ(app.size(), 2u) << ReadAll(trace);
+  EXPECT_EQ(app[0]["what"], "background");
+  EXPECT_EQ(app[1]["what"], "foreground");
+  EXPECT_EQ(app[0]["frame"], app[1]["frame"]);
+  EXPECT_EQ(app[0]["t"], app[1]["t"]);
+  // The run went on after the window came back.
+  std::string t = ReadAll(trace);
+  EXPECT_NE(t.find("\"to\":\"Battle\""), std::string::npos) << t;
+  Picture p;
+  ASSERT_TRUE(p.Load(shot)) << Log();
+  EXPECT_GT(p.Histogram(0, 0, 1, 1).size(), 24u) << "nothing drawn after coming back";
+}
+
 // Share of pixels of a region whose colour differs by more than tolerance.
 double Differing(const Picture& a, const Picture& b, int tolerance, float y0 = 0, float y1 = 1) {
   if (a.w != b.w || a.h != b.h || a.w == 0) return 1.0;

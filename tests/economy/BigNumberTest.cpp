@@ -203,6 +203,16 @@ TEST(BigNumber, SavedNumbers) {
   EXPECT_TRUE(log.Contains(Level::Error, "NUMBER_KEYbad"));
 }
 
+TEST(BigNumber, AProductPastTheDoubleRangeStillMultipliesAgain) {
+  EconomyEnv env;
+  BigNumber n;
+  n.SetNumber(std::numeric_limits<double>::infinity());  // a mantissa outside the double range
+  n.Times(2.0);                                          // must not loop here
+  BigNumber m(5);
+  m.Times(std::numeric_limits<double>::infinity());
+  SUCCEED();
+}
+
 TEST(BigNumber, DegenerateInputsStayNonNegativeAndFinishQuickly) {
   EconomyEnv env;
   EXPECT_TRUE(Holds(BigNumber(-5), 0, 0));

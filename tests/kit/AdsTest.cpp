@@ -103,9 +103,13 @@ TEST_P(InterIntervalTest, InterstitialsWaitSixtySecondsUnlessAdsAreRemoved) {
   EXPECT_TRUE(Logged(c.log));
   Frames(1);
   EXPECT_EQ(AdMediation::IsShowingVideo(), c.shows);
-  if (c.shows) EXPECT_EQ(AdMediation::ShowingKind(), AdKind::Inter);
+  if (c.shows) {
+    EXPECT_EQ(AdMediation::ShowingKind(), AdKind::Inter);
+  }
   EXPECT_FALSE(m.IsReadyInterTime());
-  if (c.shows || c.removed) EXPECT_LT(m.CurInterTime(), 2 * kFrame);  // restarted, or never ran
+  if (c.shows || c.removed) {  // restarted, or never ran
+    EXPECT_LT(m.CurInterTime(), 2 * kFrame);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, InterIntervalTest,
@@ -175,4 +179,54 @@ TEST_F(KitTest, ASecondShowRewardBeforeThePayoutReplacesTheCallback) {
   auto sent = SentNames();
   EXPECT_NE(std::find(sent.begin(), sent.end(), "SkipLevel_Reward_Done"), sent.end());
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "ChestKey_Reward_Done"), sent.end());
+}
+
+TEST_F(KitTest, ARewardThatStartsTheNextVideoLogsEachPurposeOnce) {
+  StartKit();
+  Seconds(30);
+  AdManager& m = AdManager::Instance();
+  int coins = 0, keys = 0;
+  // The first payout asks for another video straight away.
+  m.ShowReward(ADType::FreeCoin, [&] {
+    ++coins;
+    m.ShowReward(ADType::ChestKey, [&] { ++keys; });
+  });
+  Seconds(6);
+  auto count = [&](const std::string& n) {
+    auto sent = SentNames();
+    return std::count(sent.begin(), sent.end(), n);
+  };
+  EXPECT_EQ(coins, 1);
+  EXPECT_EQ(count("FreeCoin_Reward_Done"), 1) << "logged under the video that paid";
+  EXPECT_EQ(count("ChestKey_Reward_Done"), 0);
+  EXPECT_EQ(count("ChestKey_Reward_Click"), 1);
+  EXPECT_EQ(m.AdType(), ADType::ChestKey) << "the second video keeps its purpose";
+
+  // The second video pays under its own purpose.
+  AdsHandler::Instance()->RewardedVideoAdRewardedEvent("DefaultRewardedVideo");
+  Seconds(0.3);
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(count("ChestKey_Reward_Done"), 1);
+  EXPECT_EQ(count("FreeCoin_Reward_Done"), 1);
+  EXPECT_EQ(count("None_Reward_Done"), 0);
+  EXPECT_EQ(m.AdType(), ADType::None);
+}
+
+TEST_F(KitTest, TheFailureBackOffStopsAtItsCap) {
+  Vesk::WaitRequest r(RequestType::Inter);
+  std::vector<float> waits;
+  for (int i = 0; i < 200; ++i) {
+    r.waitTime = 0;
+    r.AddFailTime();
+    waits.push_back(r.waitTime);
+  }
+  EXPECT_EQ(waits[0], 0);
+  EXPECT_EQ(waits[1], 1);
+  EXPECT_EQ(waits[8], 128);
+  EXPECT_EQ(waits[9], 256);
+  EXPECT_EQ(waits[10], Vesk::WaitRequest::MAX_FAIL_WAIT);
+  EXPECT_EQ(waits[199], Vesk::WaitRequest::MAX_FAIL_WAIT);
+  // Failures piling up without a countdown in between never pass the cap either.
+  for (int i = 0; i < 5; ++i) r.AddFailTime();
+  EXPECT_EQ(r.waitTime, Vesk::WaitRequest::MAX_FAIL_WAIT);
 }

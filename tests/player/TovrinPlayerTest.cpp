@@ -104,7 +104,9 @@ TEST(TovrinPlayer, TheFinishPaysOneStairPerSegmentAndTheBonusRunTwenty) {
     EXPECT_NEAR(p->ctrlParent->transform().localPosition().y, 1.12f * c.stairsTaken, 1e-3f);
     EXPECT_EQ(test::PlayerEnv::Stick(p)->SegmentCount(), c.segments - c.stairsTaken);
     EXPECT_TRUE(p->m_anim->GetBool("Win"));
-    if (c.multiplier == 20) EXPECT_NEAR(p->transform().position().z, 16 + 13 * 6.3f + 57.5f, 1e-2f);
+    if (c.multiplier == 20) {
+      EXPECT_NEAR(p->transform().position().z, 16 + 13 * 6.3f + 57.5f, 1e-2f);
+    }
     // Nothing more happens once the run is reported.
     for (int i = 0; i < 100; ++i) p->m_Update();
     EXPECT_EQ(env.runEnds, 1);

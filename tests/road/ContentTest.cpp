@@ -36,7 +36,9 @@ TEST_P(ContentLevel, HasNoProblems) {
   EXPECT_TRUE(r.problems.empty()) << "level " << lv << ":\n" << Problems(r);
   EXPECT_EQ(r.fromFiles, lv <= 11);
   EXPECT_GT(r.coins, 0);
-  if (lv <= 11) EXPECT_GE(LevelChecker::kStartSegments + r.growth, LevelChecker::kRewardSegments);
+  if (lv <= 11) {
+    EXPECT_GE(LevelChecker::kStartSegments + r.growth, LevelChecker::kRewardSegments);
+  }
   EXPECT_EQ(cap.Count(eng::log::Level::Error), 0);
   EXPECT_EQ(cap.Count(eng::log::Level::Warning), 0);
 }
@@ -56,7 +58,9 @@ TEST(Content, LevelOneIsWonWithoutSteering) {
     for (int k = 0; k < root.childCount(); ++k) {
       std::string tag = root.Child(k).json().value("tag", std::string("Untagged"));
       EXPECT_TRUE(tag == "Coin" || tag == "Add" || tag == "Untagged") << i.name << " has " << tag;
-      if (tag == "Add") EXPECT_EQ(root.Child(k).localPosition().x, 0) << i.name;
+      if (tag == "Add") {
+        EXPECT_EQ(root.Child(k).localPosition().x, 0) << i.name;
+      }
     }
   }
 }

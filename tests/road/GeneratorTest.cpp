@@ -100,9 +100,13 @@ TEST(Generator, EveryLevelKeepsTheRulesOfTheWalks) {
       EXPECT_LE(it.distance + len, total + 1e-3f) << it.name << " runs past the road";
       for (auto& [a, b] : railSpans) EXPECT_FALSE(it.distance < b && it.distance + len > a) << it.name << " on a rail piece";
       int id = std::stoi(it.name.substr(10));
-      if (id < 26 && lastSeen.count(it.name)) EXPECT_GT(static_cast<int>(i) - lastSeen[it.name], 5) << it.name;
+      if (id < 26 && lastSeen.count(it.name)) {
+        EXPECT_GT(static_cast<int>(i) - lastSeen[it.name], 5) << it.name;
+      }
       lastSeen[it.name] = static_cast<int>(i);
-      if (i) EXPECT_GE(it.distance, r.itemList[i - 1].distance + r.GetItemData(r.itemList[i - 1].name)->length);
+      if (i) {
+        EXPECT_GE(it.distance, r.itemList[i - 1].distance + r.GetItemData(r.itemList[i - 1].name)->length);
+      }
     }
   }
 }

@@ -46,7 +46,9 @@ TEST(Items, RailGroupsAreLaidAsItemsOfTheirOwnAlongTheTurn) {
   EXPECT_NEAR(turn->Project(pts.back().position).distance, 44, 0.1f);
   // Its coins ride on the rails.
   for (auto& node : track->childList)
-    if (node->CompareTag("Coin")) EXPECT_NEAR(std::abs(Offset(*turn, node->transform().position())), 2.4f, 0.02f);
+    if (node->CompareTag("Coin")) {
+      EXPECT_NEAR(std::abs(Offset(*turn, node->transform().position())), 2.4f, 0.02f);
+    }
 }
 
 TEST(Items, PieceRailsFollowTheirTemplateAndExtraChildrenStay) {

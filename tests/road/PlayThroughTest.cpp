@@ -20,7 +20,9 @@ TEST_P(PlayThrough, ANewRiderWins) {
                      << o.roadLength;
   RecordProperty("multiplier", std::to_string(o.multiplier));
   // A good run on a hand-made level pays at least three times its coins.
-  if (lv <= 11) EXPECT_GE(o.multiplier, 3.0) << "level " << lv;
+  if (lv <= 11) {
+    EXPECT_GE(o.multiplier, 3.0) << "level " << lv;
+  }
   EXPECT_GT(o.runSeconds, 0.0);
 }
 

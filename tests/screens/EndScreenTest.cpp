@@ -57,7 +57,9 @@ TEST_P(EndScreen, ShowsTheResultOfTheLastRun) {
   EXPECT_EQ(p->txtRewardMul->text(), c.mulText);
   const bool coinRow = c.coinText != nullptr;
   EXPECT_EQ(Shown(p->txtGetCoin.get()), coinRow);
-  if (coinRow) EXPECT_EQ(p->txtGetCoin->text(), c.coinText);
+  if (coinRow) {
+    EXPECT_EQ(p->txtGetCoin->text(), c.coinText);
+  }
   EXPECT_EQ(Shown(p->btnNext.get()), !c.chest);
   EXPECT_EQ(Shown(p->btnChest.get()), c.chest);
 }

@@ -137,3 +137,14 @@ TEST(RatePrompt, YesHandsOverToTheRatingDialog) {
 }
 
 }  // namespace
+
+TEST(LevelStrip, AtTheLargestLevelTheIconsPastItAreHidden) {
+  ScreensOptions o;
+  o.level = 2147483647;
+  ScreensEnv game(o);
+  LevelPanel& panel = *MainWindow::Instance()->curPanel->levelPanel;
+  ASSERT_EQ(panel.levelList.size(), 5u);
+  EXPECT_EQ(Read(*panel.levelList[0]), "2147483646+");
+  EXPECT_EQ(Read(*panel.levelList[1]), "2147483647+*");
+  for (size_t i = 2; i < 5; ++i) EXPECT_FALSE(panel.levelList[i]->gameObject().activeSelf()) << i;
+}

@@ -39,6 +39,8 @@ TEST(LevelCheckWarning, LevelsWithoutGrowthPadsAreNamedButPass) {
     auto j = nlohmann::json::parse(out);
     ASSERT_TRUE(j.contains("warnings")) << c.level;
     EXPECT_EQ(!j["warnings"].empty(), c.warned) << c.level << ": " << j["warnings"].dump();
-    if (c.warned) EXPECT_EQ(j["warnings"][0]["kind"], "pads");
+    if (c.warned) {
+      EXPECT_EQ(j["warnings"][0]["kind"], "pads");
+    }
   }
 }

@@ -178,7 +178,9 @@ TEST(SettingsMgr, EachKindReachesTheHapticsWithoutFallbackAndNothingWhenOff) {
     s.canVib = true;
     Haptics::SetSupported(false);
     s.Vibrate(c.type);
-    if (c.type == VibrateType::None) EXPECT_EQ(Haptics::Recorded(), c.on);
+    if (c.type == VibrateType::None) {
+      EXPECT_EQ(Haptics::Recorded(), c.on);
+    }
     else EXPECT_TRUE(Haptics::Recorded().empty());
   }
 }

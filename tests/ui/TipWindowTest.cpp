@@ -4,7 +4,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "game/app/LoadingWindow.h"
+#include "game/app/Send.h"
 #include "game/content/LocalAssetMgr.h"
 #include "game/ui/MsgTipWindow.h"
 #include "tests/ui/UiTestEnv.h"
@@ -119,4 +121,48 @@ TEST(WindowTemplates, TheShippedWindowsHaveTheirKindsAndLayout) {
 
   for (const char* prefab : {"WindowMask", "WindowClose"})
     EXPECT_NE(LocalAssetMgr::Instance().Load_UIPrefab(prefab), nullptr) << prefab;
+}
+
+namespace tovrin::test {
+// Registers a handler when it opens, never unregisters it, and overrides
+// OnDestroy without calling the base: the window that forgets.
+class ForgetfulWindow : public BaseWindowWrapper<ForgetfulWindow> {
+  ENG_COMPONENT(ForgetfulWindow)
+ public:
+  void InitMsg() override { Send::RegisterMsg(SendType::GoldChange, this, &ForgetfulWindow::OnGold); }
+  void OnDestroy() override {}
+  void OnGold(Objs&) { ++golds; }
+  int golds = 0;
+};
+ENG_REGISTER_COMPONENT(ForgetfulWindow);
+}  // namespace tovrin::test
+
+TEST(WindowTemplates, AWindowDestroyedWhileOpenLeavesNoHandlerOnTheBus) {
+  GameUi ui;
+  ASSERT_NE(ui.root, nullptr);
+  auto handlers = [](SendType type) {
+    auto& table = Send::Instance().broadcastTable;
+    auto it = table.find(type);
+    return it == table.end() ? size_t{0} : it->second.size();
+  };
+  WindowMgr::Instance().OpenWindow<LoadingWindow>();
+  LoadingWindow* loading = LoadingWindow::Instance();
+  ASSERT_TRUE(loading && loading->hasOpen);
+  ASSERT_EQ(handlers(SendType::LoadingProgress), 1u);
+
+  // A window made by hand, of a class that cleans up nothing itself.
+  eng::GameObject* copy = ui.env.world->CreateObject("Win_ForgetfulWindow");
+  copy->AddComponent<WindowInfo>();
+  auto* forgetful = copy->AddComponent<test::ForgetfulWindow>();
+  forgetful->DoOpen();
+  ASSERT_EQ(handlers(SendType::GoldChange), 1u);
+
+  ui.env.world->Destroy(&loading->gameObject());
+  ui.env.world->Destroy(copy);
+  ui.Run(0.1f);
+  EXPECT_EQ(handlers(SendType::LoadingProgress), 0u);
+  EXPECT_EQ(handlers(SendType::GoldChange), 0u);
+  // Nothing reaches the destroyed windows (the sanitizer build would catch it).
+  Send::SendMsg(SendType::LoadingProgress, Objs{0.5f});
+  Send::SendMsg(SendType::GoldChange);
 }

@@ -155,7 +155,9 @@ TEST(WindowLifecycle, EveryAnimationRunsOnUnscaledTimeAndEndsInItsHook) {
     ui.Run(0.2f);
     EXPECT_EQ(CountHook("ProbeWindow", "OnClose"), 1);
     EXPECT_FALSE(w->gameObject().activeSelf());
-    if (c.type == OpenAnimType::Position) EXPECT_EQ(w->transform().localPosition(), Vec3(0, -1920, 0));
+    if (c.type == OpenAnimType::Position) {
+      EXPECT_EQ(w->transform().localPosition(), Vec3(0, -1920, 0));
+    }
     ui.Run(1);
     EXPECT_EQ(CountHook("ProbeWindow", "OnOpen"), 1);  // ScaleAndAlpha's fade adds no second call
     EXPECT_EQ(CountHook("ProbeWindow", "OnClose"), 1);
