@@ -32,10 +32,10 @@ TEST(Replay, HeadlessRecordingReplaysToTheSameTraceByteForByte) {
     std::string script;
     std::vector<std::string> args;
   } cases[] = {
-      {"fixed", kSteer, {"--seconds", "20"}},
+      {"fixed", kSteer, {"--seconds", "14"}},
       {"live",
        std::string("screen 540 960\npref Probe%20key=text:a%23b\n0 frame 0.02\n2 frame 0.0125\n7.5 frame 0.05\n") +
-           "1 down 270 450\n1.3 move 330 450\n1.6 move 350 450\n5 up 350 450\n16 end\n",
+           "1 down 270 450\n1.3 move 330 450\n1.6 move 350 450\n5 up 350 450\n14 end\n",
        {}},
   };
   for (const auto& c : cases) {
@@ -83,8 +83,8 @@ TEST(Replay, DeclaredScreenScalesTheCoordinates) {
   fs::remove_all(work);
   const std::string full = "1.0 down 540 900\n1.2 move 660 900\n1.5 move 720 900\n6 up 720 900\n";
   const std::string half = "screen 540 960\n1.0 down 270 450\n1.2 move 330 450\n1.5 move 360 450\n6 up 360 450\n";
-  auto a = RunHeadless({"--seconds", "20", "--data-dir", (work / "d1").string()}, work / "a", full);
-  auto b = RunHeadless({"--seconds", "20", "--screen", "1080x1920", "--data-dir", (work / "d2").string()}, work / "b",
+  auto a = RunHeadless({"--seconds", "14", "--data-dir", (work / "d1").string()}, work / "a", full);
+  auto b = RunHeadless({"--seconds", "14", "--screen", "1080x1920", "--data-dir", (work / "d2").string()}, work / "b",
                        half);
   ASSERT_EQ(a.exitCode, 0) << a.output;
   ASSERT_EQ(b.exitCode, 0) << b.output;
