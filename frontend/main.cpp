@@ -29,6 +29,7 @@
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
 #include "frontend/desktop/LevelEditorApp.h"
+#include "frontend/headless/DesktopModule.h"
 #endif
 
 namespace {
@@ -290,7 +291,7 @@ int Main(int argc, char** argv) {
     leo.screenshot = editShot;
     leo.frames = editFrames;
     leo.inputPath = editInput;
-    return tovrin::RunLevelEditor(leo);
+    return tovrin::DesktopModule::Edit(leo);
 #else
     std::cerr << "tovrin: this build has no desktop front end; the level editor needs a window\n";
     return 1;
@@ -319,7 +320,7 @@ int Main(int argc, char** argv) {
   if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
   if (!playArgs.renderScale.empty())
     dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);
-  return tovrin::RunDesktop(dopt);
+  return tovrin::DesktopModule::Play(dopt);
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";
   return 1;
