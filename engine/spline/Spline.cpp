@@ -187,8 +187,23 @@ struct CatmullRomSegment {
   Vec3 Derivative(float t) const { return 0.5f * (a + b * (2 * t) + c * (3 * t * t)); }
 };
 
+// The same for Curve::Position.
+struct CatmullRomPositions {
+  Vec3 twoP1, a, b, c;
+  CatmullRomPositions(const Curve& cv, int i) {
+    Vec3 p0 = cv.Ctrl(i - 1), p1 = cv.Ctrl(i), p2 = cv.Ctrl(i + 1), p3 = cv.Ctrl(i + 2);
+    twoP1 = 2.0f * p1;
+    a = p2 - p0;
+    b = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    c = 3.0f * p1 - p0 - 3.0f * p2 + p3;
+  }
+  Vec3 Position(float t) const { return 0.5f * (twoP1 + a * t + b * (t * t) + c * (t * t * t)); }
+};
+
+bool IsIdentity(const glm::mat3& m) { return m == glm::mat3(1.0f); }
+
 double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>& segs, const glm::mat3& metric,
-                           double a, double b) {
+                           bool identity, double a, double b) {
   if (b <= a) return 0;
   double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
   for (int k = 0; k < 5; ++k) {
@@ -196,7 +211,10 @@ double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>
     float t;
     cv.Split(mid + half * kGaussX[k], i, t);
     Vec3 d = segs[i].Derivative(t);
-    sum += kGaussW[k] * std::sqrt(std::max(0.0f, glm::dot(d, metric * d)));
+    // Times the identity each component comes back as it was (but for the
+    // sign of a zero, which a sum of squares does not see).
+    float q = identity ? glm::dot(d, d) : glm::dot(d, metric * d);
+    sum += kGaussW[k] * std::sqrt(std::max(0.0f, q));
   }
   return sum * half;
 }
@@ -211,14 +229,37 @@ void Spline::Measure(Table& t, const glm::mat3& metric) const {
     std::vector<CatmullRomSegment> segs;
     segs.reserve(t.segments);
     for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
+    const bool identity = IsIdentity(metric);
     for (int k = 0; k < n; ++k)
       t.distance[k + 1] =
-          t.distance[k] + IntegrateCatmullRom(c, segs, metric, double(k) / kSteps, double(k + 1) / kSteps);
+          t.distance[k] + IntegrateCatmullRom(c, segs, metric, identity, double(k) / kSteps, double(k + 1) / kSteps);
   } else {
     for (int k = 0; k < n; ++k)
       t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
   }
   t.length = n > 0 ? t.distance[n] : 0.0;
+}
+
+// The positions table serves only the nearest-point search: it is made on
+// the first one after a build.
+void Spline::FillPositions(Table& t) {
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  int steps = t.segments * kSteps;
+  t.position.resize(t.segments > 0 ? steps + 1 : 0);
+  if (t.type == Type::CatmullRom && t.segments > 0) {
+    std::vector<CatmullRomPositions> segs;
+    segs.reserve(t.segments);
+    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
+    for (int k = 0; k <= steps; ++k) {
+      int i;
+      float u;
+      c.Split(double(k) / kSteps, i, u);
+      t.position[k] = segs[i].Position(u);
+    }
+  } else {
+    for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
+  }
+  t.positionsKnown = true;
 }
 
 void Spline::BuildTable() const {
@@ -229,10 +270,6 @@ void Spline::BuildTable() const {
   t.closed = closed_;
   int n = static_cast<int>(points_.size());
   t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
-  int steps = t.segments * kSteps;
-  t.position.resize(t.segments > 0 ? steps + 1 : 0);
-  for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
   built_ = true;
@@ -352,6 +389,7 @@ SplineSample Spline::Project(const Vec3& q) const {
   glm::mat4 m;
   const Table& t = Built(m);
   if (t.segments == 0) return SampleAt(t, 0, m);
+  if (!t.positionsKnown) FillPositions(table_);
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   auto dist2 = [&](double u) {
     Vec3 d = TransformPoint(m, c.Position(u)) - q;

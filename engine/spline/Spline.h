@@ -75,13 +75,15 @@ class Spline : public Component {
     bool closed = false;
     int segments = 0;
     std::vector<double> distance;  // at parameter k / kSteps
-    std::vector<Vec3> position;    // curve space, at the same parameters
+    std::vector<Vec3> position;    // curve space, at the same parameters (made on first use)
+    bool positionsKnown = false;
     glm::mat3 metric{1.0f};        // squared lengths of local vectors in world units
     double length = 0;
   };
   void Changed();
   bool TableCurrent() const;
   void BuildTable() const;
+  static void FillPositions(Table& t);
   const Table& Built(glm::mat4& toWorld) const;  // with the curve space's matrix
   void Measure(Table& t, const glm::mat3& metric) const;
   glm::mat4 ToWorld(Space s) const;

@@ -184,6 +184,16 @@ bool SceneRenderer::MeshDrawOf(eng::GameObject& go, const eng::MeshRenderer& r, 
   return true;
 }
 
+bool SceneRenderer::InView(const MeshDraw& d) const {
+  eng::Vec3 c = eng::Vec3(d.model * eng::Vec4(d.gpu->center, 1));
+  float scale = std::max({glm::length(eng::Vec3(d.model[0])), glm::length(eng::Vec3(d.model[1])),
+                          glm::length(eng::Vec3(d.model[2]))});
+  float r = d.gpu->radius * scale;
+  for (const eng::Vec4& p : frustum_)
+    if (glm::dot(eng::Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
 void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   if (!go.activeInHierarchy()) return;
   if (go.GetComponent<eng::Canvas>()) return;  // the UI plane is drawn by the UI pass
@@ -192,6 +202,11 @@ void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
     MeshDraw d;
     if (!MeshDrawOf(go, *r, d)) continue;
+    if (feel_) feel_->Adjust(go, d.model, d.color);
+    if (!InView(d)) {
+      ++culledMeshes_;
+      continue;
+    }
     d.distance = glm::length(eng::Vec3(d.model[3]) - eye);
     (d.color.a < 0.999f ? transparent_ : opaque_).push_back(d);
   }
@@ -382,6 +397,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   particleVerts_.clear();
   drawnMeshes_ = 0;
   drawnTriangles_ = 0;
+  culledMeshes_ = 0;
   if (++frame_ % 120 == 0) meshes_.Sweep();
 
   eng::Camera* cam = eng::Camera::main();
@@ -396,6 +412,11 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   eng::Transform& ct = cam->transform();
   eng::Vec3 eye = ct.position();
   eng::Quat rot = ct.rotation();
+  // A hit's shake moves the view only, on top of where the camera is.
+  if (feel_) {
+    eng::Vec2 s = feel_->Shake();
+    eye += rot * eng::Vec3(s.x, s.y, 0);
+  }
   eng::Mat4 view = glm::scale(eng::Mat4(1), eng::Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(rot)) *
                    glm::translate(eng::Mat4(1), -eye);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -404,12 +425,21 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float fov = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
   eng::Mat4 proj = glm::perspectiveRH_NO(fov, aspect, nearP, farP);
   viewProj_ = proj * view;
+  {
+    // Clip-space planes (Gribb and Hartmann), normalised so distances are in world units.
+    eng::Mat4 t = glm::transpose(viewProj_);
+    const eng::Vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / std::max(glm::length(eng::Vec3(planes[i])), 1e-12f);
+  }
   float fogEnd = std::min(farP, 420.0f);
   const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
   view_ = {viewProj_, eye, fogColor_, fog, farP};
   worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
+  // Opaque meshes nearest first, so the depth test spares the shading of
+  // what they hide; transparent ones farthest first, to blend right.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
   AddTrails(world.time(), eye);
   AddParticles(eye, rot * eng::Vec3(1, 0, 0), rot * eng::Vec3(0, 1, 0));

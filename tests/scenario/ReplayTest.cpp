@@ -2,6 +2,11 @@
 // screen they were made for.
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/SdkSystem.h"
+#include "frontend/headless/InputScript.h"
+#include "frontend/headless/Replay.h"
 #include "tests/scenario/Headless.h"
 
 using namespace tovrin::test;
@@ -127,4 +132,33 @@ TEST(Replay, ProblemsAreReported) {
   EXPECT_NE(bad.output.find("input.txt:2: \"screen\" needs W H"), std::string::npos) << bad.output;
   EXPECT_NE(bad.output.find("(and 4 more bad lines)"), std::string::npos) << bad.output;
   fs::remove_all(work);
+}
+
+TEST(Replay, AdCloseLinesCloseAVideoThatWaitsForThePlayer) {
+  // What a window recording does with a video: the stand-in keeps it up
+  // after its end until the recorded close.
+  std::vector<std::string> errors;
+  tovrin::InputScript script = tovrin::InputScript::Parse("ads manual\n8 ad close\n", errors);
+  ASSERT_TRUE(errors.empty());
+  eng::sdk::SdkSystem::ResetAll();
+  eng::World world;
+  tovrin::replay::Begin(script, "recording.txt", std::string(TOVRIN_SOURCE_DIR) + "/resources");
+  EXPECT_FALSE(eng::sdk::AdMediation::GetSettings().autoClose);
+  eng::sdk::AdMediation::Init("");
+  tovrin::InputPlayer player(script);
+  int frame = 0;
+  auto until = [&](double t) {
+    for (; frame / 60.0 < t; ++frame) {
+      player.ApplyUntil(frame / 60.0);
+      world.Frame(1.0f / 60);
+    }
+  };
+  until(1.0);
+  ASSERT_TRUE(eng::sdk::AdMediation::IsRewardedVideoAvailable());
+  eng::sdk::AdMediation::ShowRewardedVideo();
+  until(7.9);
+  EXPECT_TRUE(eng::sdk::AdMediation::IsShowingVideo()) << "a finished video waits for the close";
+  until(8.1);
+  EXPECT_FALSE(eng::sdk::AdMediation::IsShowingVideo());
+  eng::sdk::SdkSystem::ResetAll();
 }
