@@ -107,8 +107,12 @@ struct Game {
 
   explicit Game(int serial) {
     ResetProcess();
-    dir = std::filesystem::temp_directory_path() /
-          ("tovrin_run_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial));
+    // The saves are thrown away: in memory where the system has a folder for
+    // it, since a disk sync every frame would cost more than the game.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+    dir = base / ("tovrin_run_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial));
     std::filesystem::remove_all(dir);
     sink = eng::Trace::AddSink([this](const std::string& e, const nlohmann::json& f) {
       if (e != "run_end") return;
@@ -152,6 +156,19 @@ struct Game {
   }
 };
 
+// The measured parts stand in functions of their own, so that a profiler can
+// be told to look at them alone (valgrind --toggle-collect='*RunToTheEnd*').
+[[gnu::noinline]] int RunToTheEnd(Game& game, const Steering& steer) {
+  int frames = 0;
+  while (game.ends == 0 && frames < kMaxRunFrames) {
+    game.Frame(steer);
+    ++frames;
+  }
+  return frames;
+}
+
+[[gnu::noinline]] void MeasuredFrame(Game& game, const Steering& steer) { game.Frame(steer); }
+
 void BM_WholeRunLevel12(benchmark::State& state) {
   const Steering& steer = Level12();
   double gameSeconds = 0, cpuSeconds = 0;
@@ -163,11 +180,7 @@ void BM_WholeRunLevel12(benchmark::State& state) {
       break;
     }
     double t0 = CpuSeconds();
-    int frames = 0;
-    while (game.ends == 0 && frames < kMaxRunFrames) {
-      game.Frame(steer);
-      ++frames;
-    }
+    int frames = RunToTheEnd(game, steer);
     double cpu = CpuSeconds() - t0;
     if (game.ends == 0) {
       // A speed over a run that never ends would measure an empty scene.
@@ -198,10 +211,10 @@ void BM_FrameLogic(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 5 * 60; ++i) game.Frame(steer);
-  double cpu = 0;
+  double cpu;
   for (auto _ : state) {
     double t0 = CpuSeconds();
-    game.Frame(steer);
+    MeasuredFrame(game, steer);
     cpu = CpuSeconds() - t0;
     state.SetIterationTime(cpu);
   }
@@ -230,7 +243,7 @@ struct RoadScene {
     world.reset();
     ResetProcess();
   }
-  void Build(int lv) {
+  [[gnu::noinline]] void Build(int lv) {
     road->Reset();
     road->CreateLevel(lv);
   }
@@ -254,6 +267,15 @@ void BM_LevelBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
+[[gnu::noinline]] size_t ListLevels(TovrinRandom& gen) {
+  size_t pieces = 0;
+  for (int lv = 12; lv < 1012; ++lv) {
+    gen.RandomLevel(GameType::Tovrin, lv);
+    pieces += gen.roadList.size();
+  }
+  return pieces;
+}
+
 void BM_LevelLists1000(benchmark::State& state) {
   RoadScene scene;
   TovrinRandom* gen = scene.road ? scene.road->randomLevel.get() : nullptr;
@@ -265,10 +287,7 @@ void BM_LevelLists1000(benchmark::State& state) {
   size_t pieces = 0;
   for (auto _ : state) {
     double t0 = CpuSeconds();
-    for (int lv = 12; lv < 1012; ++lv) {
-      gen->RandomLevel(GameType::Tovrin, lv);
-      pieces += gen->roadList.size();
-    }
+    pieces += ListLevels(*gen);
     state.SetIterationTime(CpuSeconds() - t0);
   }
   benchmark::DoNotOptimize(pieces);

@@ -357,6 +357,15 @@ def _panel_dark():
     return c
 
 
+@sprite("panelSolid")
+def _panel_solid():
+    """The dark panel without see-through: for windows drawn over other screens."""
+    c = Canvas(512, 512)
+    c.fill(rounded_rect(4, 4, 508, 508, 48), (0.09, 0.1, 0.18, 1.0))
+    c.fill(subtract(rounded_rect(4, 4, 508, 508, 48), rounded_rect(10, 10, 502, 502, 42)), (0.3, 0.32, 0.42, 1.0))
+    return c
+
+
 @sprite("barBg")
 def _bar_bg():
     c = Canvas(512, 48)

@@ -36,6 +36,7 @@ C_WALL = "#E4572E"
 C_BLOCK = "#8E44AD"
 C_SAW = "#C9CDD2"
 C_SAW_HUB = "#D63B3B"
+C_SAW_TOOTH = "#8F959E"
 C_PAD = "#3CCF3C"
 
 
@@ -289,6 +290,21 @@ def model(mesh, color, pos=(0, 0, 0), scale=(1, 1, 1), euler=None, name="model")
     return n
 
 
+def toothed(blade, teeth=16):
+    """Teeth round a blade's rim: small square points turned to face outward,
+    in the blade's own (unit cylinder) space."""
+    kids = []
+    for i in range(teeth):
+        a = 360.0 * i / teeth
+        r = math.radians(a)
+        kids.append({"name": "tooth%02d" % i, "position": pt(0.5 * math.cos(r), 0, 0.5 * math.sin(r)),
+                     "euler": pt(0, -a + 45, 0), "scale": pt(0.1, 1.2, 0.1),
+                     "components": [{"type": "MeshFilter", "mesh": "cube"},
+                                    {"type": "MeshRenderer", "color": C_SAW_TOOTH}]})
+    blade["children"] = kids
+    return blade
+
+
 def box(center, size):
     return {"type": "BoxCollider", "center": pt(*center), "size": pt(*size), "isTrigger": True}
 
@@ -305,13 +321,14 @@ PARTS = {
                         model("cube", C_BLOCK, pos=(0, 0.3, 0), scale=(1.6, 0.6, 3))),
     "BlockSide": part("BlockSide", "Obstacle2", "RayAndTrigger", box((0, 0.3, 0), (2.4, 0.6, 3)),
                       model("cube", C_BLOCK, pos=(0, 0.3, 0), scale=(2.4, 0.6, 3))),
-    # Saw blades face the rider; the lower part is sunk into the road.
+    # Saw blades face the rider; the lower part is sunk into the road. Their
+    # teeth ride on the blade (the front end spins the whole saw).
     "SawCenter": part("SawCenter", "Saw", "Item", box((0, 0.5, 0), (1.6, 1.0, 0.3)),
-                      model("cylinder", C_SAW, pos=(0, 0.3, 0), scale=(1.6, 0.05, 1.6), euler=(90, 0, 0)),
+                      toothed(model("cylinder", C_SAW, pos=(0, 0.3, 0), scale=(1.6, 0.05, 1.6), euler=(90, 0, 0))),
                       extra_children=[model("cylinder", C_SAW_HUB, pos=(0, 0.3, 0), scale=(0.4, 0.07, 0.4),
                                             euler=(90, 0, 0), name="hub")]),
     "SawSide": part("SawSide", "Saw", "Item", box((0, 0.6, 0), (2.4, 1.2, 0.3)),
-                    model("cylinder", C_SAW, pos=(0, 0.2, 0), scale=(2.4, 0.05, 2.4), euler=(90, 0, 0)),
+                    toothed(model("cylinder", C_SAW, pos=(0, 0.2, 0), scale=(2.4, 0.05, 2.4), euler=(90, 0, 0))),
                     extra_children=[model("cylinder", C_SAW_HUB, pos=(0, 0.2, 0), scale=(0.5, 0.07, 0.5),
                                           euler=(90, 0, 0), name="hub")]),
     # Growth pads are one unit long; a pad's node is scaled along z to its length.

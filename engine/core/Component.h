@@ -1,7 +1,9 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -36,6 +38,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   bool HasAwoken() const { return awoken_; }
 
+  // The ComponentTypes id of this component's class (-1 until attached).
+  int typeId() const { return typeId_; }
+
  protected:
   GameObject* owner_ = nullptr;
 
@@ -43,6 +48,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   bool awoken_ = false;
+  int typeId_ = -1;
 };
 
 // A component with per-frame behaviour and an enabled switch.
@@ -75,5 +81,22 @@ class Behaviour : public Component {
   bool started_ = false;
   int worldSlot_ = -1;
 };
+
+// c as a T, or nullptr: dynamic_cast<T*>(c), answered from ComponentTypes
+// after the first time a component class meets T.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  const int want = ComponentTypes::Id<T>();
+  ComponentTypes::Match m = c->typeId() == want ? ComponentTypes::Yes : ComponentTypes::Known(c->typeId(), want);
+  if (m == ComponentTypes::Unknown) {
+    T* t = dynamic_cast<T*>(c);
+    if (c->typeId() >= 0) ComponentTypes::Learn(c->typeId(), want, t != nullptr);
+    return t;
+  }
+  if (m == ComponentTypes::No) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+  else return dynamic_cast<T*>(c);  // an interface beside Component
+}
 
 }  // namespace eng

@@ -26,6 +26,7 @@ void GameObject::SetActive(bool v) {
 Component* GameObject::Attach(std::unique_ptr<Component> c, bool runLifecycle) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->typeId_ = ComponentTypes::IdOf(typeid(*raw));
   components_.push_back(std::move(c));
   world_->OnComponentAttached(*raw, runLifecycle);
   return raw;

@@ -177,7 +177,7 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
 void MeshFilter::Load(const nlohmann::json& f, LoadContext& ctx) {
   std::string name;
   if (!fields::Read(f, "mesh", name, &ctx)) return;
-  mesh_ = Mesh::Primitive(name);
+  SetMesh(Mesh::Primitive(name));
   if (!mesh_) ctx.Warn("unknown mesh \"" + name + "\" (cube, sphere, cylinder, capsule, plane or quad)");
 }
 

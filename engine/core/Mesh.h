@@ -43,11 +43,22 @@ class MeshFilter : public Component {
   ENG_COMPONENT(MeshFilter)
  public:
   const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-  void SetMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+  void SetMesh(std::shared_ptr<const Mesh> m) {
+    mesh_ = std::move(m);
+    ++version_;
+    ++changes_;
+  }
+  // Counts SetMesh calls (and template loads), so that users of the mesh
+  // can tell a change without comparing meshes.
+  uint32_t version() const { return version_; }
+  // Counts SetMesh calls of every filter of the process.
+  static uint64_t changeCount() { return changes_; }
   void Load(const nlohmann::json& fields, LoadContext& ctx) override;
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  uint32_t version_ = 0;
+  static inline uint64_t changes_ = 0;
 };
 
 // Draws the MeshFilter's mesh of its object in one flat colour.

@@ -16,8 +16,12 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+  if (worldKnown_ && !ChangedSince(worldStamp_)) return world_;
   Mat4 m = localMatrix();
   for (Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  world_ = m;
+  worldStamp_ = changes_;
+  worldKnown_ = true;
   return m;
 }
 
@@ -30,10 +34,10 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& p) {
   if (!parent_) {
-    localPosition_ = p;
+    Assign(localPosition_, p);
     return;
   }
-  localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f));
+  Assign(localPosition_, Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)));
 }
 
 Quat Transform::rotation() const {
@@ -44,10 +48,10 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(const Quat& q) {
   if (!parent_) {
-    localRotation_ = glm::normalize(q);
+    Assign(localRotation_, glm::normalize(q));
     return;
   }
-  localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  Assign(localRotation_, glm::normalize(glm::inverse(parent_->rotation()) * q));
 }
 
 Vec3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
@@ -64,7 +68,7 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& upHint) {
   SetRotation(LookRotation(d, upHint));
 }
 
-void Transform::Rotate(const Vec3& e) { localRotation_ = glm::normalize(localRotation_ * Euler(e)); }
+void Transform::Rotate(const Vec3& e) { Assign(localRotation_, glm::normalize(localRotation_ * Euler(e))); }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
@@ -150,13 +154,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   auto& to = newParent ? newParent->children_ : w.roots_;
   to.push_back(std::move(self));
   parent_ = newParent;
+  Touch();
 
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
     auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-8f ? a / b : a; };
-    localScale_ = Vec3(safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z));
+    Assign(localScale_, Vec3(safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)));
   }
   w.RefreshActivation(*owner_);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,15 @@ namespace eng {
 class GameObject;
 
 // Placement in the hierarchy. Children are owned here, in sibling order.
+//
+// Change counting: every change of a transform's local placement or of its
+// parent stamps it with the next value of one process-wide counter (a set to
+// the value it already holds changes nothing and stamps nothing). Whoever
+// derives something from a world placement (physics, curves, layout) keeps
+// the counter's value from when it did, and asks ChangedSince(that value):
+// true when the transform or any ancestor changed after it. Nothing is
+// pushed down the hierarchy, so a change costs the same however many nodes
+// hang below it.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -18,13 +29,24 @@ class Transform {
 
   // Local placement.
   const Vec3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
   const Quat& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quat& q) { Assign(localRotation_, q); }
   Vec3 localEulerAngles() const;
-  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = Euler(e); }
+  void SetLocalEulerAngles(const Vec3& e) { Assign(localRotation_, Euler(e)); }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
+
+  // The counter's value at this transform's last change (0: never changed).
+  uint64_t version() const { return version_; }
+  // Whether this transform or an ancestor changed after the counter read `stamp`.
+  bool ChangedSince(uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->version_ > stamp) return true;
+    return false;
+  }
+  // The counter's current value: stamps taken now are current.
+  static uint64_t changeCount() { return changes_; }
 
   // World placement, derived from the parents.
   Vec3 position() const;
@@ -67,6 +89,21 @@ class Transform {
  private:
   friend class World;
   friend class GameObject;
+  // Bit for bit, so that a set of -0 over +0 is still a change.
+  template <class T>
+  void Assign(T& field, const T& v) {
+    if (std::memcmp(&field, &v, sizeof(T)) == 0) return;
+    field = v;
+    Touch();
+  }
+  void Touch() { version_ = ++changes_; }
+
+  static inline uint64_t changes_ = 0;
+  uint64_t version_ = 0;
+  // localToWorldMatrix() as last composed, good while nothing up the chain changed.
+  mutable Mat4 world_{1.0f};
+  mutable uint64_t worldStamp_ = 0;
+  mutable bool worldKnown_ = false;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

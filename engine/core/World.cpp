@@ -102,11 +102,11 @@ void World::Activate(GameObject& go, bool parentActive) {
         c->Awake();
       }
       if (!self || !go.activeInHierarchy_) return;
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_) ApplyLiveEnabled(*b, true);
+      if (auto* b = ComponentCast<Behaviour>(c); b && b->enabled_) ApplyLiveEnabled(*b, true);
     }
   } else {
     for (size_t i = 0; i < go.components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(go.components_[i].get())) ApplyLiveEnabled(*b, false);
+      if (auto* b = ComponentCast<Behaviour>(go.components_[i].get())) ApplyLiveEnabled(*b, false);
   }
   std::vector<Ref<GameObject>> kids;
   for (auto& c : go.transform_.children_) kids.emplace_back(c.get());
@@ -128,7 +128,7 @@ void World::ApplyLiveEnabled(Behaviour& b, bool live) {
 }
 
 void World::OnComponentAttached(Component& c, bool runLifecycle) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) RegisterBehaviour(*b);
+  if (auto* b = ComponentCast<Behaviour>(&c)) RegisterBehaviour(*b);
   GameObject& go = *c.owner_;
   if (!runLifecycle || !go.activeInHierarchy_) return;
   Ref<Component> ref(&c);
@@ -137,7 +137,7 @@ void World::OnComponentAttached(Component& c, bool runLifecycle) {
     c.Awake();
   }
   if (!ref) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->enabled_ && go.activeInHierarchy_) ApplyLiveEnabled(*b, true);
+  if (auto* b = ComponentCast<Behaviour>(&c); b && b->enabled_ && go.activeInHierarchy_) ApplyLiveEnabled(*b, true);
 }
 
 void World::SetBehaviourEnabled(Behaviour& b, bool v) {
@@ -204,7 +204,7 @@ void World::NotifyDestroy(GameObject& go) {
   Ref<GameObject> self(&go);
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component* c = go.components_[i].get();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       ApplyLiveEnabled(*b, false);
       UnregisterBehaviour(*b);
     }
@@ -239,7 +239,7 @@ void World::DestroyNow(Object* obj) {
   auto* c = dynamic_cast<Component*>(obj);
   if (!c || !c->owner_) return;
   Ref<Component> ref(c);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = ComponentCast<Behaviour>(c)) {
     ApplyLiveEnabled(*b, false);
     UnregisterBehaviour(*b);
   }

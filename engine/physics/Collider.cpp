@@ -23,7 +23,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   if (!owner_) return nullptr;
   for (const Transform* t = &transform(); t; t = t->parent())
     for (auto& c : t->gameObject().components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+      if (auto* rb = ComponentCast<Rigidbody>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
   return nullptr;
 }
 

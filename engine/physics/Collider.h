@@ -40,6 +40,12 @@ class Collider : public Behaviour {
   virtual Shape shape() const = 0;
   // Bumped by every change that needs the physics shape rebuilt.
   uint32_t shapeVersion() const { return shapeVersion_; }
+  // Changes whenever what the shape is made from outside the collider may
+  // have changed (a mesh collider's MeshFilter): shape() is then worth a look.
+  virtual uint64_t sourceVersion() const { return 0; }
+  // Counts shape changes of every collider of the process (see Transform's
+  // change counter): unchanged, no collider's shape changed.
+  static uint64_t changeCount() { return changes_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -47,13 +53,17 @@ class Collider : public Behaviour {
  protected:
   // Reads "isTrigger" and "enabled".
   void LoadCommon(const nlohmann::json& fields, LoadContext& ctx);
-  void Changed() { ++shapeVersion_; }
+  void Changed() {
+    ++shapeVersion_;
+    ++changes_;
+  }
 
  private:
   friend class PhysicsSystem;
   bool isTrigger_ = false;
   int slot_ = -1;  // index in the physics system while taking part
   uint32_t shapeVersion_ = 0;
+  static inline uint64_t changes_ = 0;
 };
 
 }  // namespace eng

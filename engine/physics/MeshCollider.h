@@ -5,6 +5,8 @@
 
 namespace eng {
 
+class MeshFilter;
+
 // A triangle-mesh collider for static surfaces (road pieces, rails). Its
 // mesh is the one set here, or else the MeshFilter's on the same object.
 // On a moving body it still reports triggers and takes rays, but it adds
@@ -21,10 +23,16 @@ class MeshCollider : public Collider {
   // step or query.
   void Rebuild() { Changed(); }
   Shape shape() const override;
+  uint64_t sourceVersion() const override;
   void Load(const nlohmann::json& fields, LoadContext& ctx) override;
 
  private:
+  // The MeshFilter followed, looked up once (again when it is gone).
+  MeshFilter* Filter() const;
+
   std::shared_ptr<const Mesh> mesh_;
+  mutable Ref<MeshFilter> filter_;
+  mutable uint32_t filterSwaps_ = 0;  // a different filter (or none) counts as a change
 };
 
 }  // namespace eng

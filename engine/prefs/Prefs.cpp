@@ -152,6 +152,8 @@ void Prefs::TakeLoaded(std::map<std::string, Value> loaded, bool keepStored) {
   if (keepStored) {
     // This session started on defaults: what the file holds was saved before
     // and stays; only keys the file does not hold are this session's to write.
+    // An erase asked for meanwhile still erases everything.
+    if (clearAll_) return;
     for (auto& [k, v] : loaded) {
       values_[k] = v;
       dirty_.erase(k);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -171,14 +172,94 @@ glm::mat4 Spline::ToWorld(Space s) const {
   return glm::mat4(1.0f);
 }
 
+namespace {
+// The Catmull-Rom derivative of one segment with its neighbour terms worked
+// out once: the same float operations as Curve::Derivative, in the same
+// order, so the same bits.
+struct CatmullRomSegment {
+  Vec3 a, b, c;
+  CatmullRomSegment(const Curve& cv, int i) {
+    Vec3 p0 = cv.Ctrl(i - 1), p1 = cv.Ctrl(i), p2 = cv.Ctrl(i + 1), p3 = cv.Ctrl(i + 2);
+    a = p2 - p0;
+    b = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    c = 3.0f * p1 - p0 - 3.0f * p2 + p3;
+  }
+  Vec3 Derivative(float t) const { return 0.5f * (a + b * (2 * t) + c * (3 * t * t)); }
+};
+
+// The same for Curve::Position.
+struct CatmullRomPositions {
+  Vec3 twoP1, a, b, c;
+  CatmullRomPositions(const Curve& cv, int i) {
+    Vec3 p0 = cv.Ctrl(i - 1), p1 = cv.Ctrl(i), p2 = cv.Ctrl(i + 1), p3 = cv.Ctrl(i + 2);
+    twoP1 = 2.0f * p1;
+    a = p2 - p0;
+    b = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    c = 3.0f * p1 - p0 - 3.0f * p2 + p3;
+  }
+  Vec3 Position(float t) const { return 0.5f * (twoP1 + a * t + b * (t * t) + c * (t * t * t)); }
+};
+
+bool IsIdentity(const glm::mat3& m) { return m == glm::mat3(1.0f); }
+
+double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>& segs, const glm::mat3& metric,
+                           bool identity, double a, double b) {
+  if (b <= a) return 0;
+  double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
+  for (int k = 0; k < 5; ++k) {
+    int i;
+    float t;
+    cv.Split(mid + half * kGaussX[k], i, t);
+    Vec3 d = segs[i].Derivative(t);
+    // Times the identity each component comes back as it was (but for the
+    // sign of a zero, which a sum of squares does not see).
+    float q = identity ? glm::dot(d, d) : glm::dot(d, metric * d);
+    sum += kGaussW[k] * std::sqrt(std::max(0.0f, q));
+  }
+  return sum * half;
+}
+}  // namespace
+
 void Spline::Measure(Table& t, const glm::mat3& metric) const {
   t.metric = metric;
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   int n = t.segments * kSteps;
   t.distance.assign(n + 1, 0.0);
-  for (int k = 0; k < n; ++k)
-    t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  if (t.type == Type::CatmullRom && t.segments > 0) {
+    std::vector<CatmullRomSegment> segs;
+    segs.reserve(t.segments);
+    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
+    const bool identity = IsIdentity(metric);
+    for (int k = 0; k < n; ++k)
+      t.distance[k + 1] =
+          t.distance[k] + IntegrateCatmullRom(c, segs, metric, identity, double(k) / kSteps, double(k + 1) / kSteps);
+  } else {
+    for (int k = 0; k < n; ++k)
+      t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  }
   t.length = n > 0 ? t.distance[n] : 0.0;
+}
+
+// The positions table serves only the nearest-point search: it is made on
+// the first one after a build.
+void Spline::FillPositions(Table& t) {
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  int steps = t.segments * kSteps;
+  t.position.resize(t.segments > 0 ? steps + 1 : 0);
+  if (t.type == Type::CatmullRom && t.segments > 0) {
+    std::vector<CatmullRomPositions> segs;
+    segs.reserve(t.segments);
+    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
+    for (int k = 0; k <= steps; ++k) {
+      int i;
+      float u;
+      c.Split(double(k) / kSteps, i, u);
+      t.position[k] = segs[i].Position(u);
+    }
+  } else {
+    for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
+  }
+  t.positionsKnown = true;
 }
 
 void Spline::BuildTable() const {
@@ -189,17 +270,24 @@ void Spline::BuildTable() const {
   t.closed = closed_;
   int n = static_cast<int>(points_.size());
   t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
-  int steps = t.segments * kSteps;
-  t.position.resize(t.segments > 0 ? steps + 1 : 0);
-  for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
   built_ = true;
+  stale_ = false;
+  ++tableSerial_;
+}
+
+bool Spline::TableCurrent() const {
+  if (!built_ || stale_) return false;
+  if (table_.space != Space::Local) return true;
+  // The table is a function of the points and this metric alone: the same
+  // bits give the same table.
+  glm::mat3 g = Metric(ToWorld(Space::Local));
+  return std::memcmp(&g, &table_.metric, sizeof(g)) == 0;
 }
 
 void Spline::Rebuild() {
-  BuildTable();
+  if (!TableCurrent()) BuildTable();
   ++version_;
   if (owner_)
     for (auto* m : owner_->GetComponents<SplineMesh>()) m->Rebuild();
@@ -212,7 +300,10 @@ const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
   // measured again (moving or turning it changes nothing).
   if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0) {
     glm::mat3 g = Metric(toWorld);
-    if (!NearlyEqual(g, table_.metric)) Measure(table_, g);
+    if (!NearlyEqual(g, table_.metric)) {
+      Measure(table_, g);
+      ++tableSerial_;
+    }
   }
   return table_;
 }
@@ -298,6 +389,7 @@ SplineSample Spline::Project(const Vec3& q) const {
   glm::mat4 m;
   const Table& t = Built(m);
   if (t.segments == 0) return SampleAt(t, 0, m);
+  if (!t.positionsKnown) FillPositions(table_);
   Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
   auto dist2 = [&](double u) {
     Vec3 d = TransformPoint(m, c.Position(u)) - q;
@@ -417,6 +509,7 @@ void Spline::SetClosed(bool c) {
 }
 
 void Spline::Changed() {
+  stale_ = true;
   if (autoUpdate_) Rebuild();
 }
 
@@ -481,6 +574,7 @@ void Spline::Load(const nlohmann::json& f, LoadContext& ctx) {
     }
   }
   built_ = false;
+  stale_ = true;
 }
 
 }  // namespace eng

@@ -51,9 +51,13 @@ class Spline : public Component {
   void SetPoint(int index, const SplinePoint& p, Space in = Space::World);  // index must exist
 
   // Builds the table from the current points now (also regenerates the
-  // SplineMesh on this object).
+  // SplineMesh on this object). A table that would come out the same (no
+  // point, space, type or closing changed, and for a local curve the same
+  // world metric to the bit) is kept.
   void Rebuild();
   uint32_t version() const { return version_; }  // counts rebuilds
+  // Changes whenever the table's contents change.
+  uint64_t tableSerial() const { return tableSerial_; }
 
   float Length() const;
   SplineSample EvaluateDistance(float distance) const;  // clamped to 0..Length()
@@ -71,12 +75,15 @@ class Spline : public Component {
     bool closed = false;
     int segments = 0;
     std::vector<double> distance;  // at parameter k / kSteps
-    std::vector<Vec3> position;    // curve space, at the same parameters
+    std::vector<Vec3> position;    // curve space, at the same parameters (made on first use)
+    bool positionsKnown = false;
     glm::mat3 metric{1.0f};        // squared lengths of local vectors in world units
     double length = 0;
   };
   void Changed();
+  bool TableCurrent() const;
   void BuildTable() const;
+  static void FillPositions(Table& t);
   const Table& Built(glm::mat4& toWorld) const;  // with the curve space's matrix
   void Measure(Table& t, const glm::mat3& metric) const;
   glm::mat4 ToWorld(Space s) const;
@@ -93,6 +100,8 @@ class Spline : public Component {
   uint32_t version_ = 0;
   mutable Table table_;
   mutable bool built_ = false;
+  mutable bool stale_ = true;  // points, space, type or closing changed since the table was built
+  mutable uint64_t tableSerial_ = 0;
 };
 
 }  // namespace eng

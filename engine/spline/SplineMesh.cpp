@@ -16,19 +16,33 @@ ENG_REGISTER_COMPONENT(SplineMesh);
 void SplineMesh::SetShape(std::vector<Vec2> points, bool closed) {
   shape_ = std::move(points);
   closedShape_ = closed;
+  ++params_;
 }
 
 void SplineMesh::SetClipRange(double from, double to) {
   clipFrom_ = std::clamp(std::min(from, to), 0.0, 1.0);
   clipTo_ = std::clamp(std::max(from, to), 0.0, 1.0);
+  ++params_;
 }
 
-void SplineMesh::SetSpacing(float s) { spacing_ = std::max(s, 0.01f); }
+void SplineMesh::SetSpacing(float s) {
+  spacing_ = std::max(s, 0.01f);
+  ++params_;
+}
 
 void SplineMesh::Rebuild() {
   if (!owner_) return;
   Spline* spline = owner_->GetComponent<Spline>();
   if (!spline) return;
+  float length = spline->Length();  // brings the table up to date first
+  MeshFilter* filter = owner_->GetComponent<MeshFilter>();
+  if (mesh_ && filter && filter->mesh() == mesh_ && builtSpline_ == spline && builtParams_ == params_ &&
+      builtTable_ == spline->tableSerial() && !transform().ChangedSince(builtPlacement_))
+    return;
+  builtSpline_ = spline;
+  builtParams_ = params_;
+  builtTable_ = spline->tableSerial();
+  builtPlacement_ = Transform::changeCount();
 
   std::vector<Vec2> profile = shape_;
   bool closed = closedShape_;
@@ -49,7 +63,6 @@ void SplineMesh::Rebuild() {
   float perimeter = across.back() + (closed && corners > 2 ? glm::length(profile[0] - profile.back()) : 0.0f);
 
   auto mesh = std::make_shared<Mesh>();
-  float length = spline->Length();
   double from = clipFrom_ * length, to = clipTo_ * length;
   double span = to - from;
   if (edges > 0 && spline->pointCount() >= 2 && span > 1e-6) {
@@ -84,7 +97,6 @@ void SplineMesh::Rebuild() {
     }
   }
   mesh_ = std::move(mesh);
-  MeshFilter* filter = owner_->GetComponent<MeshFilter>();
   if (!filter) filter = owner_->AddComponent<MeshFilter>();
   filter->SetMesh(mesh_);
   if (auto* collider = owner_->GetComponent<MeshCollider>()) collider->Rebuild();
@@ -116,6 +128,7 @@ void SplineMesh::Load(const nlohmann::json& f, LoadContext& ctx) {
   SetClipRange(from, to);
   float s = spacing_;
   if (fields::Read(f, "spacing", s, &ctx)) SetSpacing(s);
+  ++params_;
 }
 
 }  // namespace eng

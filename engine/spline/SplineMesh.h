@@ -27,16 +27,24 @@ class SplineMesh : public Component {
   bool closedShape() const { return closedShape_; }
   void SetShape(std::vector<Vec2> points, bool closed);
   float width() const { return width_; }
-  void SetWidth(float w) { width_ = w; }
+  void SetWidth(float w) {
+    width_ = w;
+    ++params_;
+  }
   float thickness() const { return thickness_; }
-  void SetThickness(float t) { thickness_ = t; }
+  void SetThickness(float t) {
+    thickness_ = t;
+    ++params_;
+  }
   double clipFrom() const { return clipFrom_; }
   double clipTo() const { return clipTo_; }
   void SetClipRange(double from, double to);
   float spacing() const { return spacing_; }
   void SetSpacing(float s);  // at least 0.01
 
-  // Regenerates the mesh now.
+  // Regenerates the mesh now. A mesh that would come out the same (the
+  // curve's table, this object's placement and the settings as they were at
+  // the last build) is kept, and so is the collider's shape.
   void Rebuild();
   const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
 
@@ -51,6 +59,10 @@ class SplineMesh : public Component {
   double clipFrom_ = 0.0, clipTo_ = 1.0;
   float spacing_ = 0.5f;
   std::shared_ptr<const Mesh> mesh_;
+  // What the mesh was built from.
+  uint64_t params_ = 0, builtParams_ = ~0ull;
+  uint64_t builtTable_ = 0, builtPlacement_ = 0;
+  const void* builtSpline_ = nullptr;
 };
 
 }  // namespace eng

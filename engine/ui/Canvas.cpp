@@ -35,10 +35,11 @@ float Canvas::scaleFactor() const {
   Vec2 s = Screen();
   float lw = std::log2(s.x / referenceResolution_.x);
   float lh = std::log2(s.y / referenceResolution_.y);
+  if (keepAspect_) return std::pow(2.0f, std::min(lw, lh));
   return std::pow(2.0f, lw + (lh - lw) * match_);
 }
 
-Vec2 Canvas::size() const { return Screen() / scaleFactor(); }
+Vec2 Canvas::size() const { return keepAspect_ ? referenceResolution_ : Screen() / scaleFactor(); }
 
 void Canvas::PlaceRoot() {
   Transform& t = transform();
@@ -67,6 +68,7 @@ void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
   if (fields::Read(j, "referenceResolution", v, &ctx)) SetReferenceResolution(v);
   float m;
   if (fields::Read(j, "matchWidthOrHeight", m, &ctx)) SetMatchWidthOrHeight(m);
+  fields::Read(j, "keepAspect", keepAspect_, &ctx);
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 px) {

@@ -31,6 +31,12 @@ class Canvas : public Component {
   void SetReferenceResolution(Vec2 v);
   float matchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float v);
+  // Keeps the reference shape in any screen: the canvas is the reference
+  // resolution scaled to fit and centred, with bars left and right
+  // (pillar-box) or above and below (letter-box). Pointer positions map to
+  // it unchanged, since both go through the same screen-to-world step.
+  bool keepAspect() const { return keepAspect_; }
+  void SetKeepAspect(bool v) { keepAspect_ = v; }
 
   bool isRootCanvas() const;
   // Screen pixels per canvas unit for the current screen size.
@@ -55,6 +61,7 @@ class Canvas : public Component {
   bool overrideSorting_ = false;
   Vec2 referenceResolution_{1080, 1920};
   float match_ = 0;
+  bool keepAspect_ = false;
 };
 
 }  // namespace eng

@@ -96,9 +96,9 @@ GameObject* UISystem::HandlerFor(GameObject* hit, PointerEventType type) {
     GameObject& go = t->gameObject();
     for (auto& c : go.components()) {
       if (c->IsDestroyRequested()) continue;
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      auto* h = ComponentCast<PointerHandler>(c.get());
       if (!h) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
       if (h->TakesPointerEvent(type)) return &go;
     }
   }
@@ -109,13 +109,13 @@ void UISystem::Send(GameObject* target, PointerEventType type, PointerEventData&
   if (!target) return;
   std::vector<Ref<Component>> takers;
   for (auto& c : target->components())
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && !c->IsDestroyRequested() && h->TakesPointerEvent(type))
+    if (auto* h = ComponentCast<PointerHandler>(c.get()); h && !c->IsDestroyRequested() && h->TakesPointerEvent(type))
       takers.emplace_back(c.get());
   for (auto& r : takers) {
     Component* c = r.get();
     if (!c || c->IsDestroyRequested()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
-    dynamic_cast<PointerHandler*>(c)->OnPointerEvent(type, d);
+    if (auto* b = ComponentCast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
+    ComponentCast<PointerHandler>(c)->OnPointerEvent(type, d);
   }
 }
 

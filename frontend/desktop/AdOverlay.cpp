@@ -13,7 +13,7 @@ bool AdOverlay::visible() const { return AdMediation::IsShowingVideo(); }
 void AdOverlay::Build(int w, int h, std::vector<eng::UIDrawItem>& out) {
   float s = Scale(w, h);
   float cx = w * 0.5f, cy = h * 0.52f;
-  out.push_back(Box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.02f, 0.02f, 0.04f, 0.86f}));
+  out.push_back(Box({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.02f, 0.02f, 0.04f, 0.97f}));
   // The "screen" the video plays on.
   eng::Rect frame = Centered(cx, cy, 960 * s, 540 * s);
   out.push_back(Box(frame, {0.13f, 0.14f, 0.18f, 1}));

@@ -16,6 +16,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
@@ -25,6 +26,7 @@
 #include "frontend/desktop/AdOverlay.h"
 #include "frontend/desktop/AudioMixer.h"
 #include "frontend/desktop/DesktopWindow.h"
+#include "frontend/desktop/FeelFx.h"
 #include "frontend/desktop/FrameStats.h"
 #include "frontend/desktop/GamepadRumble.h"
 #include "frontend/desktop/PngWriter.h"
@@ -154,6 +156,8 @@ int RunDesktop(const DesktopOptions& opt) {
   UiRenderer ui;
   RenderTarget target;
   WorldLabels labels;
+  FeelFx feel;
+  scene.SetFeel(&feel);
   if (!scene.Init(why) || !ui.Init(why) || !labels.Init(why) || !target.Init(why)) {
     std::cerr << "tovrin: the renderer cannot start (" << why << ")\n";
     return 1;
@@ -228,6 +232,13 @@ int RunDesktop(const DesktopOptions& opt) {
   if (!session.ok()) return 1;
   replay::Begin(script, opt.inputPath, so.resources);
   eng::World& world = session.world();
+  // The trace's sounds drive the hit and pickup effects; the sink goes with this scope.
+  struct SinkScope {
+    int id;
+    ~SinkScope() { eng::Trace::RemoveSink(id); }
+  } feelSink{eng::Trace::AddSink([&feel, &world](const std::string& ev, const nlohmann::json& f) {
+    if (ev == "sound" && f.contains("name") && f["name"].is_string()) feel.OnSound(f["name"].get<std::string>(), world);
+  })};
   // Videos wait for the player's close button, as on a phone.
   auto ads = eng::sdk::AdMediation::GetSettings();
   ads.autoClose = false;
@@ -415,6 +426,7 @@ int RunDesktop(const DesktopOptions& opt) {
     // Draw.
     double r0 = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     double cpu0 = opt.stats ? FrameStats::ProcessCpuSeconds() : 0;
+    feel.BeginFrame(world.unscaledTime(), overlayDt);
     target.BindScene();
     scene.Render(world, target.sceneWidth(), target.sceneHeight());
     {
@@ -428,7 +440,26 @@ int RunDesktop(const DesktopOptions& opt) {
         lv.camRight = cam->transform().rotation() * eng::Vec3(1, 0, 0);
         lv.camUp = cam->transform().rotation() * eng::Vec3(0, 1, 0);
       }
+      for (auto& p : feel.TakePops()) labels.Pop(p.text, p.at, p.color, p.size);
       labels.Draw(world, lv, ui.text(), overlayDt);
+      std::vector<WorldLabels::Mark> pads, bits;
+      for (const FeelFx::Pad& pad : feel.pads()) {
+        float len = glm::length(pad.along) * 2, wide = glm::length(pad.across) * 2;
+        if (len < 0.2f || wide < 0.2f) continue;
+        int n = std::max(1, static_cast<int>(len / 1.8f)), m = std::max(1, static_cast<int>(wide / 1.9f));
+        eng::Vec3 a = pad.across / (wide * 0.5f), b = pad.along / (len * 0.5f);
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < m; ++j) {
+            eng::Vec3 c = pad.center + pad.along * ((2.0f * i + 1) / n - 1) + pad.across * ((2.0f * j + 1) / m - 1);
+            pads.push_back({c, a * 0.75f, b * 0.75f, {1, 1, 1, 0.95f}});
+          }
+      }
+      for (const FeelFx::Bit& b : feel.bits()) {
+        eng::Color c = b.color;
+        c.a *= std::clamp((1.0f - b.age / b.life) / 0.3f, 0.0f, 1.0f);
+        bits.push_back({b.pos, lv.camRight * (b.size * 0.5f), lv.camUp * (b.size * 0.5f), c});
+      }
+      labels.DrawMarks(lv, ui.text(), pads, bits);
     }
     target.FinishScene();
     // Meshes in a canvas go over its own UI and under any canvas sorting above it.

@@ -192,6 +192,7 @@ void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   for (auto* r : go.GetComponents<eng::MeshRenderer>()) {
     MeshDraw d;
     if (!MeshDrawOf(go, *r, d)) continue;
+    if (feel_) feel_->Adjust(go, d.model, d.color);
     d.distance = glm::length(eng::Vec3(d.model[3]) - eye);
     (d.color.a < 0.999f ? transparent_ : opaque_).push_back(d);
   }
@@ -396,6 +397,11 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   eng::Transform& ct = cam->transform();
   eng::Vec3 eye = ct.position();
   eng::Quat rot = ct.rotation();
+  // A hit's shake moves the view only, on top of where the camera is.
+  if (feel_) {
+    eng::Vec2 s = feel_->Shake();
+    eye += rot * eng::Vec3(s.x, s.y, 0);
+  }
   eng::Mat4 view = glm::scale(eng::Mat4(1), eng::Vec3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(rot)) *
                    glm::translate(eng::Mat4(1), -eye);
   float aspect = static_cast<float>(width) / static_cast<float>(height);

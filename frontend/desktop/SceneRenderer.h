@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "frontend/desktop/FeelFx.h"
 #include "frontend/desktop/GlProgram.h"
 #include "frontend/desktop/MeshCache.h"
 #include "frontend/desktop/WorldPass.h"
@@ -43,6 +44,9 @@ class SceneRenderer {
 
   // The camera and fog of the last Render, for what is drawn in the world after it.
   const WorldPass::View& view() const { return view_; }
+
+  // Effects that change how meshes are drawn (hits, pickups); none by default.
+  void SetFeel(FeelFx* feel) { feel_ = feel; }
 
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
@@ -94,6 +98,7 @@ class SceneRenderer {
   std::vector<eng::ParticleSystem*> particles_;
   int frame_ = 0;
   int drawnMeshes_ = 0;
+  FeelFx* feel_ = nullptr;
   long drawnTriangles_ = 0;
 };
 

@@ -146,4 +146,37 @@ void WorldLabels::Draw(eng::World& world, const View& v, TextCache& text, float 
   glBindVertexArray(0);
 }
 
+void WorldLabels::DrawMarks(const View& v, TextCache& text, const std::vector<Mark>& pads,
+                            const std::vector<Mark>& bits) {
+  if ((pads.empty() && bits.empty()) || !text.ok()) return;
+  const TextCache::Texture* plus = text.Get("+", kPixelSize, true, 0, TextCache::Align::Center);
+  const TextCache::Texture* square = text.Get("\u25A0", kPixelSize, false, 0, TextCache::Align::Center);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -8.0f);
+  prog_.Use();
+  prog_.Set("uViewProj", v.viewProj);
+  prog_.Set("uEye", v.eye);
+  prog_.Set("uFogColor", v.fogColor);
+  prog_.Set("uFog", v.fog);
+  prog_.Set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (plus)
+    for (const Mark& m : pads) Quad(*plus, m.center, m.right, m.up, m.color);
+  if (square)
+    for (const Mark& m : bits) Quad(*square, m.center, m.right, m.up, m.color);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
 }  // namespace tovrin

@@ -31,6 +31,12 @@ class WorldLabels {
   void Pop(const std::string& text, const eng::Vec3& at, const eng::Color& color, float size = 1.0f);
   // dt advances the pop-ups.
   void Draw(eng::World& world, const View& v, TextCache& text, float dt);
+  // Flat marks on growth pads ("+"), and sparks and confetti as small squares.
+  struct Mark {
+    eng::Vec3 center, right, up;  // half extents of the mark
+    eng::Color color;
+  };
+  void DrawMarks(const View& v, TextCache& text, const std::vector<Mark>& pads, const std::vector<Mark>& bits);
   size_t popCount() const { return pops_.size(); }
 
  private:

@@ -95,6 +95,7 @@ const char* kSolidFs = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec3 uColor;
+uniform float uFlat;
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
@@ -105,6 +106,7 @@ void main() {
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 ambient = mix(vec3(0.45, 0.45, 0.5), vec3(0.7, 0.76, 0.86), 0.5 + 0.5 * n.y) * 0.62;
   vec3 c = uColor * (ambient + vec3(1.0, 0.94, 0.82) * 0.5 * diffuse);
+  c = mix(c, uColor, uFlat);  // clouds glow rather than shade
   float d = length(uEye - vWorld);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, fog * fog), 1.0);
@@ -202,9 +204,9 @@ std::vector<WorldPass::Piece> WorldPass::Layout(int level, const std::vector<eng
     float y = rnd.Range(28, 52);
     float dir = rnd.Range(0.0f, 6.2831853f);
     eng::Vec3 along(std::cos(dir), 0, std::sin(dir));
-    out.push_back({{at.x, y, at.z}, {w, w * 0.32f, w * 0.6f}, cloud});
-    out.push_back({eng::Vec3(at.x, y + w * 0.08f, at.z) + along * (w * 0.3f), {w * 0.6f, w * 0.3f, w * 0.45f}, cloud});
-    out.push_back({eng::Vec3(at.x, y - w * 0.02f, at.z) - along * (w * 0.32f), {w * 0.5f, w * 0.22f, w * 0.4f}, cloud});
+    out.push_back({{at.x, y, at.z}, {w, w * 0.32f, w * 0.6f}, cloud, 0.8f});
+    out.push_back({eng::Vec3(at.x, y + w * 0.08f, at.z) + along * (w * 0.3f), {w * 0.6f, w * 0.3f, w * 0.45f}, cloud, 0.8f});
+    out.push_back({eng::Vec3(at.x, y - w * 0.02f, at.z) - along * (w * 0.32f), {w * 0.5f, w * 0.22f, w * 0.4f}, cloud, 0.8f});
   }
   return out;
 }
@@ -293,6 +295,7 @@ void WorldPass::Draw(eng::World& world, const View& v) {
       solid_.Set("uModel", m);
       solid_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(m))));
       solid_.Set("uColor", p.color);
+      solid_.Set("uFlat", p.glow);
       glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_CULL_FACE);

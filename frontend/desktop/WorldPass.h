@@ -40,6 +40,7 @@ class WorldPass {
   struct Piece {
     eng::Vec3 position, scale;
     eng::Vec3 color;
+    float glow = 0;  // 0 shaded by the light, 1 flat colour
   };
   static std::vector<Piece> Layout(int level, const std::vector<eng::Vec3>& road);
   static constexpr float kSeaLevel = -7.0f;

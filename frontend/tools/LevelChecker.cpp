@@ -325,17 +325,24 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     for (eng::Collider* c : ref->gameObject().GetComponentsInChildren<eng::Collider>(false))
       if (!(mask & (1u << c->gameObject().layer()))) bench(&c->gameObject());
   }
-  auto touching = [&](const std::vector<Box>& boxes, float s, float wv, const Box** which) {
-    for (auto& b : boxes) {
-      if (b.max.z < s - wheelRadius_ || b.min.z > s + wheelRadius_) continue;
-      if (Dist2(eng::Vec3(-(wv + kWheelOffset), kWheelHeight, s), b) < r2 ||
-          Dist2(eng::Vec3(wv + kWheelOffset, kWheelHeight, s), b) < r2) {
-        if (which) *which = &b;
+  // The boxes within a wheel's reach of distance s, in their own order: found
+  // once a sample, then tried at every spread.
+  auto near = [&](const std::vector<Box>& boxes, float s, std::vector<const Box*>& out) {
+    out.clear();
+    for (auto& b : boxes)
+      if (!(b.max.z < s - wheelRadius_ || b.min.z > s + wheelRadius_)) out.push_back(&b);
+  };
+  auto touching = [&](const std::vector<const Box*>& boxes, float s, float wv, const Box** which) {
+    for (const Box* b : boxes) {
+      if (Dist2(eng::Vec3(-(wv + kWheelOffset), kWheelHeight, s), *b) < r2 ||
+          Dist2(eng::Vec3(wv + kWheelOffset, kWheelHeight, s), *b) < r2) {
+        if (which) *which = b;
         return true;
       }
     }
     return false;
   };
+  std::vector<const Box*> nearHazards, nearPads, nearCoins;
   float lastFull = -1e9f;
   std::vector<uint8_t> ground(n, 0);
   for (float s = g.start; s < r.totalLength - 0.01f; s += g.step) {
@@ -364,12 +371,15 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     }
     std::vector<uint8_t> row(n, 0);
     std::string blocker;
+    near(w.hazards, s, nearHazards);
+    near(w.pads, s, nearPads);
+    near(w.coins, s, nearCoins);
     for (int j = 0; j < n; ++j) {
       float wv = j * g.spreadStep;
       const Box* hit = nullptr;
-      row[j] = (ground[j] ? RideGrid::Ground : 0) | (touching(w.hazards, s, wv, &hit) ? RideGrid::Blocked : 0) |
-               (touching(w.pads, s, wv, nullptr) ? RideGrid::Pad : 0) |
-               (touching(w.coins, s, wv, nullptr) ? RideGrid::Coin : 0);
+      row[j] = (ground[j] ? RideGrid::Ground : 0) | (touching(nearHazards, s, wv, &hit) ? RideGrid::Blocked : 0) |
+               (touching(nearPads, s, wv, nullptr) ? RideGrid::Pad : 0) |
+               (touching(nearCoins, s, wv, nullptr) ? RideGrid::Coin : 0);
       if (hit) blocker = hit->what;
     }
     g.cells.push_back(std::move(row));

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -439,6 +440,11 @@ LevelMap::Placement LevelMap::Draw(cairo_t* cr, double x, double y, double w, do
     }
   cairo_restore(cr);
   return pl;
+}
+
+void LevelMap::ReleaseFonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 bool LevelMap::ParseSize(const std::string& s, int& w, int& h) {

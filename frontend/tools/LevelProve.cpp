@@ -194,6 +194,9 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
           code = 1;
         }
         close(fds[1]);
+#ifdef TOVRIN_HAS_CAIRO
+        if (!opt.pngDir.empty()) LevelMap::ReleaseFonts();
+#endif
         _exit(code);
       }
       close(fds[1]);
@@ -241,6 +244,9 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
         report(o);
       }
   }
+#ifdef TOVRIN_HAS_CAIRO
+  if (!opt.pngDir.empty()) LevelMap::ReleaseFonts();
+#endif
   for (auto& e : mapErrors) err << "level prove: " << e << "\n";
 
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

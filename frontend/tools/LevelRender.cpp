@@ -24,7 +24,18 @@ std::string Where(const LevelMap::Placement& p) {
 
 }  // namespace
 
+namespace {
+int Render(const LevelToolOptions& opt, std::ostream& out, std::ostream& err);
+}
+
 int LevelRender(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  int code = Render(opt, out, err);
+  LevelMap::ReleaseFonts();
+  return code;
+}
+
+namespace {
+int Render(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
   const bool sheet = opt.level <= 0;
   LevelMap::Options mo;
   mo.width = sheet ? 400 : 1200;
@@ -124,6 +135,8 @@ int LevelRender(const LevelToolOptions& opt, std::ostream& out, std::ostream& er
   }
   return 0;
 }
+
+}  // namespace
 
 int LevelRender(const LevelToolOptions& opt) { return LevelRender(opt, std::cout, std::cerr); }
 

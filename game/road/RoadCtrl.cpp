@@ -154,7 +154,8 @@ std::vector<eng::SplinePoint> RoadCtrl::GetSplinePoints(const SplineList& roadLi
                                                         float curPorgress) {
   std::vector<eng::SplinePoint> out;
   if (!spline) return out;
-  spline->Rebuild();
+  // Only the control points as stored are read, so the curve needs no
+  // table here: the caller builds it once the bent points are written.
   float L = GetTotalLength(roadList);
   // The points keep their own order: the distance keys along them never decrease.
   for (const eng::SplinePoint& p : spline->GetPoints(spline->space())) {
@@ -176,9 +177,14 @@ void RoadCtrl::SetItemPos(eng::GameObject* item, const TemplateNode& templateNod
   item->transform().SetPosition(r.pos);
   item->transform().SetEulerAngles(r.euler);
   if (auto* curve = item->GetComponent<eng::Spline>()) {
+    // The flat points are only there to be bent: the curve is built once,
+    // from the bent ones (what a build of the flat ones would make is never read).
+    bool autoUpdate = curve->autoUpdate();
+    curve->SetAutoUpdate(false);
     curve->SetPoints(templateNode.CurvePoints(), eng::Spline::Space::World);
-    curve->Rebuild();
-    curve->SetPoints(GetSplinePoints(roadList, curve, f), eng::Spline::Space::World);
+    std::vector<eng::SplinePoint> bent = GetSplinePoints(roadList, curve, f);
+    curve->SetPoints(bent, eng::Spline::Space::World);
+    curve->SetAutoUpdate(autoUpdate);
     curve->Rebuild();
   }
 }

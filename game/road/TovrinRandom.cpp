@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/app/ToolMgr.h"
 #include "game/road/RoadCtrl.h"
+#include "game/road/SplineProxy.h"
 
 namespace tovrin {
 
@@ -51,6 +52,8 @@ void TovrinRandom::Init() {
   turnLeftRoadList = {"Road_2_left", "Road_4_left", "Road_6_left"};
   turnRightRoadList = {"Road_3_right", "Road_5_right", "Road_7_Right"};
   itemCount = 28;
+  itemById_.clear();
+  itemKnown_.clear();
 }
 
 void TovrinRandom::RandomLevel(GameType type, int lv) {
@@ -68,6 +71,7 @@ void TovrinRandom::RandomLevel(GameType type, int lv) {
   trackCount = ToolMgr::RangeWithMax(3, 3);
   RandomRoad(maxLenght + extra, allowTurnCount);
   splineList = GetSplineList(roadList);
+  MeasureSplines();
   itemOffsetZ = static_cast<float>(ToolMgr::RangeWithMax(15, 20));
   AddItemList(20);
 }
@@ -112,17 +116,59 @@ void TovrinRandom::AddItem() {
   if (curSpawnItemID != 0) CoolDown(curSpawnItemID);
 }
 
+void TovrinRandom::MeasureSplines() {
+  splineLengths_.clear();
+  splineRails_.clear();
+  splinePtrs_.clear();
+  splineTotal_ = RoadCtrl::GetTotalLength(splineList);
+  for (auto& ref : splineList) {
+    eng::Spline* s = ref.get();
+    if (!s) continue;
+    splinePtrs_.push_back(s);
+    splineLengths_.push_back(s->Length());
+    splineRails_.push_back(s->gameObject().GetComponent<SplineProxy>() != nullptr);
+  }
+}
+
+// RoadCtrl::GetNextTrack over the measured numbers.
+eng::Spline* TovrinRandom::NextTrack(float progress, float& startDis) const {
+  startDis = 0;
+  if (splineTotal_ <= 0) return nullptr;
+  float sum = 0;
+  for (size_t i = 0; i < splineLengths_.size(); ++i) {
+    float len = splineLengths_[i];
+    sum += len;
+    if (sum / splineTotal_ >= progress && splineRails_[i]) {
+      startDis = sum - len;
+      return splinePtrs_[i];
+    }
+  }
+  return nullptr;
+}
+
+const std::optional<RandomItemData>& TovrinRandom::ItemById(int id) {
+  if (static_cast<int>(itemById_.size()) <= id) {
+    itemById_.resize(id + 1);
+    itemKnown_.resize(id + 1, 0);
+  }
+  // A missing template is asked again next time (it is not kept as missing).
+  if (!itemKnown_[id]) {
+    itemById_[id] = GetItemData(itemName + GetItemIndexStr(id));
+    itemKnown_[id] = itemById_[id].has_value();
+  }
+  return itemById_[id];
+}
+
 int TovrinRandom::GetItemIndex() {
   // Whether a group fits before the next rail piece does not depend on the group's id.
-  float startDis = 0, endDis = 0;
-  eng::Spline* track = roadTotalLength > 0
-                           ? RoadCtrl::GetNextTrack(splineList, totalItemLength / roadTotalLength, startDis, endDis)
-                           : nullptr;
+  float startDis = 0;
+  eng::Spline* track = roadTotalLength > 0 ? NextTrack(totalItemLength / roadTotalLength, startDis) : nullptr;
   std::vector<int> candidates;
+  candidates.reserve(itemCount);
   for (int id = 1; id <= itemCount; ++id) {
     if (itemList.empty() && Holds(limitItemList, id)) continue;
     if (coolDownItemDic.count(id)) continue;
-    auto data = GetItemData(itemName + GetItemIndexStr(id));
+    const auto& data = ItemById(id);
     if (!data) continue;
     if (track && totalItemLength + data->length > startDis) continue;
     candidates.push_back(id);

@@ -37,6 +37,23 @@ class TovrinRandom : public RandomLevelCtrl {
   void CoolDown(int itemID);
 
   void Load(const nlohmann::json& fields, eng::LoadContext& ctx) override;
+
+ private:
+  // Measured once per level: the length of every curve of splineList and
+  // whether it carries rails, so that the item walk's rail test is a loop
+  // over numbers (the same sums, in the same order, as the road's queries).
+  void MeasureSplines();
+  eng::Spline* NextTrack(float progress, float& startDis) const;
+  // The measurements of item groups 1..itemCount by id (empty where the
+  // template is missing), looked up once.
+  const std::optional<RandomItemData>& ItemById(int id);
+
+  std::vector<float> splineLengths_;
+  std::vector<char> splineRails_;
+  std::vector<eng::Spline*> splinePtrs_;
+  float splineTotal_ = 0;
+  std::vector<std::optional<RandomItemData>> itemById_;
+  std::vector<char> itemKnown_;
 };
 
 }  // namespace tovrin

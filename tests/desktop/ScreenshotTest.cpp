@@ -278,6 +278,11 @@ TEST_F(ScreenshotTest, MainScreenShowsTheWorldBehindTheUi) {
   EXPECT_GT(p.Share(sky, 24, 0, 0, 1, 1), 0.02) << "no 3D world behind the screens";
   // The world in the lower middle differs from the top bar of the UI.
   EXPECT_GT(Distance(p.Mean(0.35f, 0.55f, 0.65f, 0.8f), p.Mean(0.0f, 0.0f, 1.0f, 0.08f)), 30);
+  // The sky darkens from the horizon (the clear colour) up: the top corner,
+  // clear of the UI, is a deeper blue.
+  Rgb top = p.Mean(0.0f, 0.0f, 0.03f, 0.02f);
+  EXPECT_GT(Distance(top, sky), 60) << "no sky gradient";
+  EXPECT_GT(top.b - top.r, sky.b - sky.r + 30);
 }
 
 TEST_F(ScreenshotTest, RunSteeredWithTheMouseShowsTheRoad) {
@@ -309,6 +314,83 @@ TEST_F(ScreenshotTest, RunSteeredWithTheMouseShowsTheRoad) {
   EXPECT_LT(p.Share(sky, 24, 0.35f, 0.6f, 0.65f, 0.85f), 0.3);
   EXPECT_GT(Largest(p.Histogram(0.35f, 0.6f, 0.65f, 0.85f)), 0.15);
   EXPECT_GT(Distance(p.Mean(0.35f, 0.6f, 0.65f, 0.85f), sky), 60);
+  // Beside the road, below the horizon, where the empty sky colour used to
+  // show: the sea, a deeper blue.
+  EXPECT_LT(p.Share(sky, 24, 0.0f, 0.5f, 0.06f, 0.7f), 0.05);
+  Rgb sea = p.Mean(0.0f, 0.5f, 0.06f, 0.7f);
+  EXPECT_GT(Distance(sea, sky), 60);
+  EXPECT_GT(sea.b, sea.r + 60);
+}
+
+// Pixels whose every channel is at least 235: white text on the scene.
+long WhitePixels(const Picture& p, float x0, float y0, float x1, float y1) {
+  long n = 0;
+  for (int y = static_cast<int>(y0 * p.h); y < static_cast<int>(y1 * p.h); ++y)
+    for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x) {
+      Rgb c = p.At(x, y);
+      if (std::min({c.r, c.g, c.b}) >= 235) ++n;
+    }
+  return n;
+}
+
+TEST_F(ScreenshotTest, TheStairsShowTheirMultipliers) {
+  // Level 1 ridden to the stairs; a drag there and back clears the drag hint.
+  fs::path script = dir_ / "stairs.txt";
+  std::ofstream(script) << "screen 1080 1920\n1.0 down 540 900\n1.05 up 540 900\n2.0 down 540 900\n"
+                           "2.1 move 600 900\n2.2 move 540 900\n2.3 up 540 900\n";
+  fs::path shot = dir_ / "stairs.png", trace = dir_ / "trace.jsonl";
+  // A small picture keeps 12 s of software rendering quick.
+  ASSERT_EQ(Play("--screen 360x640 --frames 732 --input " + Quote(script.string()) + " --trace " + Quote(trace.string()) +
+                 " --screenshot " + Quote(shot.string())),
+            0)
+      << Log();
+  std::string t = ReadAll(trace);
+  ASSERT_EQ(t.find("\"event\":\"run_end\""), std::string::npos) << "the run ended before the stairs:\n" << t;
+  Picture p;
+  ASSERT_TRUE(p.Load(shot));
+  // The stairs are coloured, the coins gold and the trails translucent: the
+  // white on them is the multipliers painted on their tops (a road mid-run
+  // has a few dozen such pixels at most).
+  EXPECT_GT(WhitePixels(p, 0.0f, 0.4f, 1.0f, 1.0f), 900) << "no multiplier text on the stairs";
+}
+
+TEST_F(ScreenshotTest, ALandscapeWindowKeepsTheUiInItsShape) {
+  // The same main screen in the reference shape and in 800x600: the UI must
+  // come out the same, scaled to the height and centred, nothing moved to the
+  // window's edges (where the cards would cover the level bar).
+  fs::path tall = dir_ / "tall.png", wide = dir_ / "wide.png";
+  ASSERT_EQ(Play("--screen 540x960 --frames 120 --screenshot " + Quote(tall.string()), "tall.txt"), 0)
+      << Log("tall.txt");
+  fs::remove_all(dir_ / "data");
+  fs::create_directories(dir_ / "data");
+  ASSERT_EQ(Play("--screen 800x600 --frames 120 --screenshot " + Quote(wide.string()), "wide.txt"), 0)
+      << Log("wide.txt");
+  Picture a, b;
+  ASSERT_TRUE(a.Load(tall));
+  ASSERT_TRUE(b.Load(wide));
+  ASSERT_EQ(b.w, 800);
+  ASSERT_EQ(b.h, 600);
+  // A region of the tall picture, as it lands in the wide one.
+  const float box = 600.0f * 540.0f / 960.0f, left = (800.0f - box) / 2;
+  auto wideX = [&](float fx) { return (left + fx * box) / 800.0f; };
+  struct Part {
+    const char* name;
+    float x0, y0, x1, y1;
+  };
+  const Part parts[] = {{"coin counter", 0.7f, 0.045f, 0.93f, 0.08f},
+                        {"level strip", 0.15f, 0.15f, 0.85f, 0.2f},
+                        {"Skins card", 0.4f, 0.78f, 0.6f, 0.92f},
+                        {"Stick card", 0.07f, 0.78f, 0.3f, 0.92f}};
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.name);
+    Rgb want = a.Mean(part.x0, part.y0, part.x1, part.y1);
+    Rgb got = b.Mean(wideX(part.x0), part.y0, wideX(part.x1), part.y1);
+    EXPECT_LT(Distance(want, got), 45) << "moved or stretched";
+  }
+  // Outside the centred column the world shows, not the cards.
+  Rgb card = a.Mean(0.07f, 0.78f, 0.3f, 0.92f);
+  EXPECT_GT(Distance(b.Mean(0.0f, 0.78f, 0.2f, 0.92f), card), 45);
+  EXPECT_GT(Distance(b.Mean(0.8f, 0.78f, 1.0f, 0.92f), card), 45);
 }
 
 TEST_F(ScreenshotTest, AMinimisedWindowStopsTheGameAndComesBackDrawing) {

@@ -2,6 +2,11 @@
 // screen they were made for.
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/SdkSystem.h"
+#include "frontend/headless/InputScript.h"
+#include "frontend/headless/Replay.h"
 #include "tests/scenario/Headless.h"
 
 using namespace tovrin::test;
@@ -32,10 +37,10 @@ TEST(Replay, HeadlessRecordingReplaysToTheSameTraceByteForByte) {
     std::string script;
     std::vector<std::string> args;
   } cases[] = {
-      {"fixed", kSteer, {"--seconds", "20"}},
+      {"fixed", kSteer, {"--seconds", "14"}},
       {"live",
        std::string("screen 540 960\npref Probe%20key=text:a%23b\n0 frame 0.02\n2 frame 0.0125\n7.5 frame 0.05\n") +
-           "1 down 270 450\n1.3 move 330 450\n1.6 move 350 450\n5 up 350 450\n16 end\n",
+           "1 down 270 450\n1.3 move 330 450\n1.6 move 350 450\n5 up 350 450\n14 end\n",
        {}},
   };
   for (const auto& c : cases) {
@@ -83,8 +88,8 @@ TEST(Replay, DeclaredScreenScalesTheCoordinates) {
   fs::remove_all(work);
   const std::string full = "1.0 down 540 900\n1.2 move 660 900\n1.5 move 720 900\n6 up 720 900\n";
   const std::string half = "screen 540 960\n1.0 down 270 450\n1.2 move 330 450\n1.5 move 360 450\n6 up 360 450\n";
-  auto a = RunHeadless({"--seconds", "20", "--data-dir", (work / "d1").string()}, work / "a", full);
-  auto b = RunHeadless({"--seconds", "20", "--screen", "1080x1920", "--data-dir", (work / "d2").string()}, work / "b",
+  auto a = RunHeadless({"--seconds", "14", "--data-dir", (work / "d1").string()}, work / "a", full);
+  auto b = RunHeadless({"--seconds", "14", "--screen", "1080x1920", "--data-dir", (work / "d2").string()}, work / "b",
                        half);
   ASSERT_EQ(a.exitCode, 0) << a.output;
   ASSERT_EQ(b.exitCode, 0) << b.output;
@@ -127,4 +132,33 @@ TEST(Replay, ProblemsAreReported) {
   EXPECT_NE(bad.output.find("input.txt:2: \"screen\" needs W H"), std::string::npos) << bad.output;
   EXPECT_NE(bad.output.find("(and 4 more bad lines)"), std::string::npos) << bad.output;
   fs::remove_all(work);
+}
+
+TEST(Replay, AdCloseLinesCloseAVideoThatWaitsForThePlayer) {
+  // What a window recording does with a video: the stand-in keeps it up
+  // after its end until the recorded close.
+  std::vector<std::string> errors;
+  tovrin::InputScript script = tovrin::InputScript::Parse("ads manual\n8 ad close\n", errors);
+  ASSERT_TRUE(errors.empty());
+  eng::sdk::SdkSystem::ResetAll();
+  eng::World world;
+  tovrin::replay::Begin(script, "recording.txt", std::string(TOVRIN_SOURCE_DIR) + "/resources");
+  EXPECT_FALSE(eng::sdk::AdMediation::GetSettings().autoClose);
+  eng::sdk::AdMediation::Init("");
+  tovrin::InputPlayer player(script);
+  int frame = 0;
+  auto until = [&](double t) {
+    for (; frame / 60.0 < t; ++frame) {
+      player.ApplyUntil(frame / 60.0);
+      world.Frame(1.0f / 60);
+    }
+  };
+  until(1.0);
+  ASSERT_TRUE(eng::sdk::AdMediation::IsRewardedVideoAvailable());
+  eng::sdk::AdMediation::ShowRewardedVideo();
+  until(7.9);
+  EXPECT_TRUE(eng::sdk::AdMediation::IsShowingVideo()) << "a finished video waits for the close";
+  until(8.1);
+  EXPECT_FALSE(eng::sdk::AdMediation::IsShowingVideo());
+  eng::sdk::SdkSystem::ResetAll();
 }

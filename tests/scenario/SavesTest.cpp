@@ -108,7 +108,7 @@ TEST(Saves, AKilledRunKeepsEveryTraceLineItWrote) {
   int lines = 0;
   while (std::getline(in, line)) {
     ++lines;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
   }
   EXPECT_GE(lines, 1) << "written lines reach the file at once";
   fs::remove_all(work);

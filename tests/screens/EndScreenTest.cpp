@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/economy/BigNumber.h"
 #include "game/economy/LevelRewardMgr.h"
 #include "game/screens/play/End_Tovrin.h"
 #include "game/screens/play/GameOverWindow.h"
@@ -70,9 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"WinTimesOne", 2, true, 1, 5, "Mission Complete", "1x", "5", false},
                       EndCase{"WinTimesTwelve", 2, true, 12, 5, "Mission Complete", "12x", "60", false},
                       EndCase{"WinTimesTwentyWithoutCoins", 2, true, 20, 0, "Mission Complete", "20x", nullptr, false},
-                      EndCase{"HalfStairs", 2, true, 2.5f, 3, "Mission Complete", "2.5x", "7.5", false},
+                      EndCase{"HalfStairs", 2, true, 2.5f, 3, "Mission Complete", "2.5x", "7", false},
                       EndCase{"WinOnAChestLevel", 5, true, 3, 2, "Mission Complete", "3x", "6", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndScreen, ShowsTheRunsCoinsInTheCounterFormat) {
+  // 128 pickups at x20 pay 2560: the end screen writes it as the top bar would.
+  ScreensOptions o;
+  o.level = 2;
+  ScreensEnv game(o);
+  game.EndRun(true, 20, 128);
+  game.Seconds(3);
+  const std::string shown = Panel()->txtGetCoin->text();
+  EXPECT_EQ(shown, BigNumber(2560).ToRoundString());
+  EXPECT_NE(shown, "2560");
+}
 
 TEST(EndScreen, NextBuildsTheNextLevelAndRestartTheSameOne) {
   ScreensEnv game;  // level 1: no rate prompt comes in between

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/BattleCtrl.h"
 #include "game/app/Util.h"
+#include "game/economy/BigNumber.h"
 #include "game/economy/LevelRewardMgr.h"
 #include "game/kit/AdManager.h"
 #include "game/screens/play/ScreenSound.h"
@@ -90,7 +91,11 @@ void End_Tovrin::RefreshUI() {
   if (txtRewardMul) txtRewardMul->SetText(PlainNumber(battle->rewardMul) + "x");
   if (txtGetCoin) {
     if (eng::Transform* row = txtGetCoin->transform().parent()) row->gameObject().SetActive(battle->getCoin > 0);
-    txtGetCoin->SetText(PlainNumber(battle->rewardMul * static_cast<float>(battle->getCoin)));
+    // What the run paid (the pickups plus the multiplier's whole extra, as the
+    // wallet got it), in the coin counter's own short form.
+    const double paid =
+        battle->getCoin + std::floor((static_cast<double>(battle->rewardMul) - 1.0) * battle->getCoin);
+    txtGetCoin->SetText(BigNumber(paid).ToRoundString());
   }
 }
 

@@ -1,0 +1,91 @@
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsSystemImpl.h"
+
+// Trigger overlaps found in the query world and turned into reports, and
+// which colliders a ray may hit.
+
+namespace eng {
+
+void PhysicsSystem::Impl::AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out) {
+  Collider* c = self.collider.get();
+  if (!c) return;
+  GameObject* bodyObject = nullptr;
+  if (BodyEntry* b = Body(self.bodySlot); b && b->body) {
+    bodyObject = &b->body->gameObject();
+    out.push_back({Ref<GameObject>(bodyObject), self.collider, other.collider, enter});
+  }
+  if (self.trigger && &c->gameObject() != bodyObject)
+    out.push_back({Ref<GameObject>(&c->gameObject()), self.collider, other.collider, enter});
+}
+
+std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
+  for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i)
+    queryDispatcher.getManifoldByIndexInternal(i)->clearManifold();
+  query.performDiscreteCollisionDetection();
+  std::vector<Overlap> found;
+  for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = queryDispatcher.getManifoldByIndexInternal(i);
+    float deepest = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < m->getNumContacts(); ++j) deepest = std::min(deepest, m->getContactPoint(j).getDistance());
+    if (!(deepest < -kOverlapSlop)) continue;
+    int a = m->getBody0()->getUserIndex(), b = m->getBody1()->getUserIndex();
+    ColliderEntry* ea = colliders[a].get();
+    ColliderEntry* eb = colliders[b].get();
+    if (!ea || !eb) continue;
+    if (ea->id > eb->id) {
+      std::swap(a, b);
+      std::swap(ea, eb);
+    }
+    found.push_back({(uint64_t(ea->id) << 32) | eb->id, a, b});
+  }
+  std::sort(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+  std::vector<Report> reports;
+  std::vector<uint64_t> keys;
+  keys.reserve(found.size());
+  for (const Overlap& o : found) {
+    if (!keys.empty() && keys.back() == o.key) continue;
+    keys.push_back(o.key);
+    bool enter = !std::binary_search(overlapping.begin(), overlapping.end(), o.key);
+    AddReports(*colliders[o.a], *colliders[o.b], enter, reports);
+    AddReports(*colliders[o.b], *colliders[o.a], enter, reports);
+  }
+  overlapping = std::move(keys);
+  return reports;
+}
+
+bool PhysicsSystem::Impl::Accepts(const btCollisionObject* co, uint32_t mask) const {
+  int slot = co->getUserIndex();
+  if (slot < 0 || slot >= static_cast<int>(colliders.size()) || !colliders[slot]) return false;
+  Collider* c = colliders[slot]->collider.get();
+  if (!c) return false;
+  int layer = c->gameObject().layer();
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
+  // Callbacks may destroy, deactivate, reparent or add anything: every
+  // report is checked against the scene as it is when its turn comes.
+  for (const Report& r : reports) {
+    auto live = [&r] {
+      GameObject* t = r.target.get();
+      Collider* s = r.self.get();
+      Collider* o = r.other.get();
+      return t && s && o && t->activeInHierarchy() && !t->IsDestroyRequested() && s->isActiveAndEnabled() &&
+             o->isActiveAndEnabled() && !s->IsDestroyRequested() && !o->IsDestroyRequested() &&
+             !s->gameObject().IsDestroyRequested() && !o->gameObject().IsDestroyRequested();
+    };
+    if (!live()) continue;
+    std::vector<Ref<Behaviour>> receivers;
+    for (auto& comp : r.target->components())
+      if (auto* beh = ComponentCast<Behaviour>(comp.get())) receivers.emplace_back(beh);
+    for (auto& ref : receivers) {
+      if (!live()) break;
+      Behaviour* beh = ref.get();
+      if (!beh || beh->IsDestroyRequested() || &beh->gameObject() != r.target.get()) continue;
+      if (r.enter) beh->OnTriggerEnter(*r.other);
+      else beh->OnTriggerStay(*r.other);
+    }
+  }
+}
+
+}  // namespace eng

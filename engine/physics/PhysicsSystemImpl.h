@@ -1,0 +1,269 @@
+#pragma once
+// Internal to the physics module: what PhysicsSystem keeps of the scene in
+// Bullet. The work is split along its seams:
+//   PhysicsSystemSync.cpp      colliders and bodies brought in step with the scene
+//   PhysicsSystemContacts.cpp  trigger overlaps found and reported, and rays
+//   PhysicsSystem.cpp          registration, the step and the public queries
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
+#include "engine/physics/BulletShape.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Pose.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+// Two Bullet worlds share the work:
+// - the dynamics world holds what pushes back: static solid colliders and one
+//   rigid body per Rigidbody, whose compound shape gathers its solid colliders;
+// - the query world holds one object per collider (triggers included); it
+//   answers rays and finds the trigger overlaps, pair by pair of colliders.
+// Bullet's contact points are cached between steps; the query world's are
+// thrown away before each detection so that overlaps are measured afresh.
+
+namespace eng {
+namespace physics {
+
+constexpr float kOverlapSlop = 1e-4f;  // penetration needed to count as overlapping
+constexpr float kMaxRayLength = 1e5f;
+
+// Query world groups: which kinds of collider may form a reported pair.
+enum QueryGroup : int { kTriggerStatic = 1, kTriggerBody = 2, kSolidStatic = 4, kSolidBody = 8 };
+inline int QueryMask(int group) {
+  switch (group) {
+    case kTriggerStatic: return kTriggerBody | kSolidBody;
+    case kTriggerBody: return kTriggerStatic | kTriggerBody | kSolidStatic | kSolidBody;
+    case kSolidStatic: return kTriggerBody;
+    default: return kTriggerStatic | kTriggerBody;  // kSolidBody
+  }
+}
+// Dynamics world groups: static solids, dynamic bodies, kinematic bodies.
+enum DynGroup : int { kDynStatic = 1, kDynBody = 2, kKinBody = 4 };
+
+struct ColliderEntry {
+  Ref<Collider> collider;
+  uint32_t id = 0;
+  Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::unique_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
+  std::shared_ptr<const Mesh> builtMesh;    // held so that a new mesh never reuses its address
+  Vec3 offset{0, 0, 0};                     // shape centre, scaled, in the collider object's axes
+  bool concave = false;
+  btCollisionObject query;  // in the query world
+  btCollisionObject solid;  // in the dynamics world when static and solid
+  bool inQuery = false, inSolid = false;
+  int compoundBody = -1;  // body slot whose compound holds the shape
+  btTransform childRel;   // shape placement in that body's object frame (before the centre-of-mass shift)
+  bool trigger = false;
+  int bodySlot = -1;
+  bool rebuild = true;   // shape and placement in the worlds
+  bool reattach = true;  // placement in the worlds only
+  uint32_t builtVersion = 0;
+  uint64_t builtSource = 0;  // the collider's sourceVersion() when its shape was last looked at
+  uint64_t synced = 0;       // Transform::changeCount() when its placement was last read
+  Vec3 builtScale{0, 0, 0};
+  uint32_t attachEpoch = 0;
+  std::vector<const Transform*> chain;
+  Pose pose;  // last world pose given to Bullet
+};
+
+struct BodyEntry {
+  Ref<Rigidbody> body;
+  uint32_t id = 0;
+  btCompoundShape compound{true};
+  btEmptyShape empty;
+  std::unique_ptr<btRigidBody> rb;
+  bool inWorld = false;
+  bool kinematic = false;
+  Vec3 com{0, 0, 0};  // centre of mass in the object's rigid frame
+  Pose pose;          // object pose at the last refresh
+  Pose written;       // object pose right after the last write-back (or placement)
+  uint64_t synced = 0;  // Transform::changeCount() when pose was read
+  bool massDirty = true;
+};
+
+struct SameBodyFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    int ba = static_cast<btCollisionObject*>(a->m_clientObject)->getUserIndex2();
+    int bb = static_cast<btCollisionObject*>(b->m_clientObject)->getUserIndex2();
+    return ba == 0 || ba != bb;
+  }
+};
+
+struct Report {
+  Ref<GameObject> target;
+  Ref<Collider> self;
+  Ref<Collider> other;
+  bool enter;
+};
+
+struct Overlap {
+  uint64_t key;
+  int a, b;
+};
+
+// Unity-style drag as Bullet damping: v *= 1 / (1 + drag * dt) per step.
+inline float Damping(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0;
+  float keep = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+inline btVector3 AxisFactors(int flags, int firstBit) {
+  return btVector3((flags & (firstBit << 0)) ? 0.0f : 1.0f, (flags & (firstBit << 1)) ? 0.0f : 1.0f,
+                   (flags & (firstBit << 2)) ? 0.0f : 1.0f);
+}
+
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace physics
+
+// The helpers above are this module's own vocabulary.
+using namespace physics;
+
+struct PhysicsSystem::Impl {
+  btDefaultCollisionConfiguration dynConfig;
+  btCollisionDispatcher dynDispatcher{&dynConfig};
+  btDbvtBroadphase dynBroadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+  btDefaultCollisionConfiguration queryConfig;
+  btCollisionDispatcher queryDispatcher{&queryConfig};
+  btDbvtBroadphase queryBroadphase;
+  btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
+  SameBodyFilter filter;
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<int> freeColliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::vector<int> freeBodies;
+  uint32_t nextId = 1;
+  uint32_t bodyEpoch = 1;
+  int liveColliders = 0, liveBodies = 0;
+  std::vector<uint64_t> overlapping;  // pair keys of the last step, sorted
+  bool warnedConcave = false;
+  Vec3 gravity{0, -9.81f, 0};
+
+  Impl();
+
+  ~Impl();
+
+  BodyEntry* Body(int slot) const;
+
+  // ---- shapes ----
+
+  void BuildShape(ColliderEntry& e, const Collider::Shape& d, const Vec3& scale);
+
+  btTransform WorldTransform(const ColliderEntry& e, const Pose& pose) const;
+
+  btTransform ChildRel(const ColliderEntry& e, const Collider& c, const BodyEntry& b) const;
+
+  btTransform Shifted(const btTransform& rel, const Vec3& com) const;
+
+  int ChildIndex(const btCompoundShape& compound, const btCollisionShape* shape) const;
+
+  // ---- colliders in the worlds ----
+
+  void Detach(ColliderEntry& e);
+
+  void Attach(ColliderEntry& e, const Collider& c, const Pose& pose);
+
+  void SyncPose(ColliderEntry& e, const Collider& c, const Pose& pose);
+
+  // ---- bodies ----
+
+  btTransform BodyTransform(const BodyEntry& b, const Pose& pose) const;
+
+  void SetMassProps(BodyEntry& b);
+
+  void ApplyGravity(BodyEntry& b);
+
+  void AddToWorld(BodyEntry& b);
+
+  void RemoveFromWorld(BodyEntry& b);
+
+  // Puts the centre of mass at the volume-weighted centre of the solid
+  // colliders and refreshes mass and inertia; the object stays where it is.
+  void RecomputeMass(BodyEntry& b);
+
+  // What Refresh last saw of the process-wide change counters; all equal
+  // now means nothing it reads has changed since.
+  struct Seen {
+    uint64_t transforms = 0, shapes = 0, meshes = 0, structure = 0;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen refreshed{~0ull, 0, 0, 0};
+  uint64_t structure = 1;  // bumped by every collider or body added, removed or reconfigured
+
+  Seen Now() const;
+
+  // Brings Bullet up to date with the scene: which colliders belong to which
+  // body, their shapes and their placement. Only what changed since the last
+  // refresh is looked at: a collider whose transform chain, shape, trigger
+  // flag and body are as they were keeps its entry as it is.
+  void Refresh();
+
+  // ---- trigger reports ----
+
+  void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out);
+
+  std::vector<Report> FindOverlaps();
+  // Hands the reports of a step to their behaviours, in order.
+  void Deliver(const std::vector<Report>& reports);
+
+  // ---- rays ----
+
+  bool Accepts(const btCollisionObject* co, uint32_t mask) const;
+
+  struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, const Impl& impl, uint32_t mask)
+        : ClosestRayResultCallback(from, to), impl(impl), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    }
+    const Impl& impl;
+    uint32_t mask;
+  };
+
+  // Keeps the nearest hit of every collider (a mesh may be hit many times).
+  struct AllRay : btCollisionWorld::RayResultCallback {
+    struct Best {
+      int slot;
+      float fraction;
+      btVector3 normal;
+    };
+    AllRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      int slot = r.m_collisionObject->getUserIndex();
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      m_collisionObject = r.m_collisionObject;
+      for (Best& b : best)
+        if (b.slot == slot) {
+          if (r.m_hitFraction < b.fraction) b = {slot, r.m_hitFraction, n};
+          return m_closestHitFraction;
+        }
+      best.push_back({slot, r.m_hitFraction, n});
+      return m_closestHitFraction;  // keep going: every hit counts
+    }
+    const Impl& impl;
+    uint32_t mask;
+    std::vector<Best> best;
+  };
+};
+
+}  // namespace eng
