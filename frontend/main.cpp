@@ -12,6 +12,7 @@
 // one line and exit code 1.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -28,6 +29,7 @@
 #ifdef TOVRIN_HAS_DESKTOP
 #include "frontend/desktop/DesktopApp.h"
 #include "frontend/desktop/LevelEditorApp.h"
+#include "frontend/headless/DesktopModule.h"
 #endif
 
 namespace {
@@ -70,13 +72,21 @@ float ParseRenderScale(const std::string& s) {
 struct CommonArgs {
   tovrin::SessionOptions session;
   std::string screen;  // WxH
+  // --pref of each command line level (before and after the command), in
+  // that order; CLI11 would let the later replace the earlier in one list.
+  std::deque<std::vector<std::string>> prefs;
+  std::vector<std::string> AllPrefs() const {
+    std::vector<std::string> all;
+    for (auto& list : prefs) all.insert(all.end(), list.begin(), list.end());
+    return all;
+  }
 };
 
 void AddCommonOptions(CLI::App* app, CommonArgs& c) {
   app->add_option("--resources", c.session.resources, "resource store folder")->capture_default_str();
   app->add_option("--data-dir", c.session.dataDir,
                   "folder for saves (default $XDG_DATA_HOME/tovrin or ~/.local/share/tovrin)");
-  app->add_option("--pref", c.session.prefs,
+  app->add_option("--pref", c.prefs.emplace_back(),
                   "set a saved value before start: KEY=int:5 | KEY=float:1.5 | KEY=text:abc (repeatable)");
   app->add_option("--log-level", c.session.logLevel, "info, warning or error")->capture_default_str();
   app->add_option("--screen", c.screen, "screen size WxH in pixels");
@@ -233,6 +243,7 @@ int Main(int argc, char** argv) {
     for (auto* o : playArgs.onTop)
       if (o->count() > 0) throw UsageError{o->get_name() + " is a play option; give it to `tovrin play`"};
   tovrin::SessionOptions session = common.session;
+  session.prefs = common.AllPrefs();
   CheckScreen(common, session);
   CheckPrefs(session);
   CheckInput(playing ? playArgs.input : edit->parsed() ? editInput : hopt.inputPath);
@@ -280,7 +291,7 @@ int Main(int argc, char** argv) {
     leo.screenshot = editShot;
     leo.frames = editFrames;
     leo.inputPath = editInput;
-    return tovrin::RunLevelEditor(leo);
+    return tovrin::DesktopModule::Edit(leo);
 #else
     std::cerr << "tovrin: this build has no desktop front end; the level editor needs a window\n";
     return 1;
@@ -309,7 +320,11 @@ int Main(int argc, char** argv) {
   if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
   if (!playArgs.renderScale.empty())
     dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);
-  return tovrin::RunDesktop(dopt);
+#ifdef TOVRIN_DESKTOP_BUILT_IN
+  return tovrin::RunDesktop(dopt);  // libmain.so holds the window itself
+#else
+  return tovrin::DesktopModule::Play(dopt);
+#endif
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";
   return 1;

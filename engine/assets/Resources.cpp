@@ -136,6 +136,32 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   return p;
 }
 
+const std::vector<unsigned char>& Sprite::rgba() const {
+  if (encoded_.empty()) return rgba_;
+  std::string file = std::move(encoded_);
+  encoded_.clear();
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.data()),
+                                            static_cast<int>(file.size()), &w, &h, &n, 4);
+  if (px && w == width && h == height) {
+    rgba_.assign(px, px + static_cast<size_t>(w) * h * 4);
+  } else {
+    log::Error("malformed sprite " + name);
+  }
+  if (px) stbi_image_free(px);
+  return rgba_;
+}
+
+void Sprite::SetPixels(std::vector<unsigned char> rgba) {
+  encoded_.clear();
+  rgba_ = std::move(rgba);
+}
+
+void Sprite::SetEncoded(std::string file) {
+  rgba_.clear();
+  encoded_ = std::move(file);
+}
+
 std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
   auto it = g_sprites.find(path);
   if (it != g_sprites.end()) return it->second;
@@ -143,15 +169,15 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(const std::string& path) {
   {
     if (auto data = ReadFile(path, ".png")) {
       int w = 0, h = 0, n = 0;
-      unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data->data()),
-                                                static_cast<int>(data->size()), &w, &h, &n, 4);
-      if (px) {
+      // Only the header now; the pixels when first drawn.
+      if (stbi_info_from_memory(reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()),
+                                &w, &h, &n) &&
+          w > 0 && h > 0) {
         s = std::make_shared<Sprite>();
         s->name = path.substr(path.find_last_of('/') + 1);
         s->width = w;
         s->height = h;
-        s->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
-        stbi_image_free(px);
+        s->SetEncoded(std::move(*data));
       } else {
         log::Error("malformed sprite " + path);
       }

@@ -12,8 +12,20 @@ class ResourceSource;
 
 struct Sprite {
   std::string name;
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;  // width * height * 4, top row first
+  int width = 0, height = 0;  // from the file's header
+
+  // The pixels, width * height * 4 RGBA bytes, top row first. They are
+  // decoded from the file on first use, so a run that never draws never
+  // pays for them; empty when the file is damaged past its header.
+  const std::vector<unsigned char>& rgba() const;
+  // Pixels made in code instead of read from a file.
+  void SetPixels(std::vector<unsigned char> rgba);
+  // The encoded file, decoded by the first rgba().
+  void SetEncoded(std::string file);
+
+ private:
+  mutable std::string encoded_;
+  mutable std::vector<unsigned char> rgba_;
 };
 
 struct AudioClip {

@@ -23,7 +23,9 @@ size_t SequenceAt(std::string_view s, size_t i) {
 }  // namespace
 
 bool Utf8::IsValid(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;  // most text is ASCII
+  while (i < s.size()) {
     size_t n = SequenceAt(s, i);
     if (!n) return false;
     i += n;

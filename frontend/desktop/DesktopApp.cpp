@@ -502,9 +502,9 @@ int RunDesktop(const DesktopOptions& opt) {
   recorder.Finish();
   if (opt.stats) {
     char sceneLine[160];
-    std::snprintf(sceneLine, sizeof sceneLine, "; scene %dx%d (scale %.2f%s), %d sample%s; last frame %d meshes, %ld triangles",
+    std::snprintf(sceneLine, sizeof sceneLine, "; scene %dx%d (scale %.2f%s), %d sample%s; last frame %d meshes, %ld triangles, %d culled",
                   target.sceneWidth(), target.sceneHeight(), target.sceneScale(), scale.automatic() ? ", picked" : "",
-                  target.samples(), target.samples() == 1 ? "" : "s", scene.drawnMeshes(), scene.drawnTriangles());
+                  target.samples(), target.samples() == 1 ? "" : "s", scene.drawnMeshes(), scene.drawnTriangles(), scene.culledMeshes());
     std::cout << stats.Report(target.width(), target.height()) << "\n"
               << "renderer: " << glGetString(GL_VERSION)
               << ", " << (rendererName ? rendererName : "?") << sceneLine << "\n"

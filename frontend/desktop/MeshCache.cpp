@@ -1,5 +1,6 @@
 #include "frontend/desktop/MeshCache.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tovrin {
@@ -55,6 +56,15 @@ const MeshCache::Entry* MeshCache::Get(const std::shared_ptr<const eng::Mesh>& m
   }
   Entry e;
   e.mesh = mesh;
+  if (n > 0) {
+    eng::Vec3 lo = m.positions[0], hi = m.positions[0];
+    for (const eng::Vec3& p : m.positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    e.center = (lo + hi) * 0.5f;
+    for (const eng::Vec3& p : m.positions) e.radius = std::max(e.radius, glm::length(p - e.center));
+  }
   e.indexCount = static_cast<GLsizei>(indices.size());
   glGenVertexArrays(1, &e.vao);
   glGenBuffers(1, &e.vbo);

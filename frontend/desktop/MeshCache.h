@@ -16,6 +16,9 @@ class MeshCache {
     std::weak_ptr<const eng::Mesh> mesh;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // A sphere around the mesh in its own space, for culling.
+    eng::Vec3 center{0};
+    float radius = 0;
   };
 
   MeshCache() = default;

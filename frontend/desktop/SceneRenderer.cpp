@@ -184,6 +184,16 @@ bool SceneRenderer::MeshDrawOf(eng::GameObject& go, const eng::MeshRenderer& r, 
   return true;
 }
 
+bool SceneRenderer::InView(const MeshDraw& d) const {
+  eng::Vec3 c = eng::Vec3(d.model * eng::Vec4(d.gpu->center, 1));
+  float scale = std::max({glm::length(eng::Vec3(d.model[0])), glm::length(eng::Vec3(d.model[1])),
+                          glm::length(eng::Vec3(d.model[2]))});
+  float r = d.gpu->radius * scale;
+  for (const eng::Vec4& p : frustum_)
+    if (glm::dot(eng::Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
 void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
   if (!go.activeInHierarchy()) return;
   if (go.GetComponent<eng::Canvas>()) return;  // the UI plane is drawn by the UI pass
@@ -193,6 +203,10 @@ void SceneRenderer::Gather(eng::GameObject& go, const eng::Vec3& eye) {
     MeshDraw d;
     if (!MeshDrawOf(go, *r, d)) continue;
     if (feel_) feel_->Adjust(go, d.model, d.color);
+    if (!InView(d)) {
+      ++culledMeshes_;
+      continue;
+    }
     d.distance = glm::length(eng::Vec3(d.model[3]) - eye);
     (d.color.a < 0.999f ? transparent_ : opaque_).push_back(d);
   }
@@ -383,6 +397,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   particleVerts_.clear();
   drawnMeshes_ = 0;
   drawnTriangles_ = 0;
+  culledMeshes_ = 0;
   if (++frame_ % 120 == 0) meshes_.Sweep();
 
   eng::Camera* cam = eng::Camera::main();
@@ -410,12 +425,21 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float fov = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
   eng::Mat4 proj = glm::perspectiveRH_NO(fov, aspect, nearP, farP);
   viewProj_ = proj * view;
+  {
+    // Clip-space planes (Gribb and Hartmann), normalised so distances are in world units.
+    eng::Mat4 t = glm::transpose(viewProj_);
+    const eng::Vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) frustum_[i] = planes[i] / std::max(glm::length(eng::Vec3(planes[i])), 1e-12f);
+  }
   float fogEnd = std::min(farP, 420.0f);
   const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
   view_ = {viewProj_, eye, fogColor_, fog, farP};
   worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
+  // Opaque meshes nearest first, so the depth test spares the shading of
+  // what they hide; transparent ones farthest first, to blend right.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
   AddTrails(world.time(), eye);
   AddParticles(eye, rot * eng::Vec3(1, 0, 0), rot * eng::Vec3(0, 1, 0));

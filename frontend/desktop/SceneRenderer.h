@@ -51,6 +51,7 @@ class SceneRenderer {
   // Drawn last frame, for statistics.
   int drawnMeshes() const { return drawnMeshes_; }
   long drawnTriangles() const { return drawnTriangles_; }
+  int culledMeshes() const { return culledMeshes_; }
 
  private:
   struct MeshDraw {
@@ -69,6 +70,8 @@ class SceneRenderer {
 
   // The draw of one mesh renderer of go; false when it has nothing to draw.
   bool MeshDrawOf(eng::GameObject& go, const eng::MeshRenderer& r, MeshDraw& d);
+  // False when the draw's bounding sphere lies wholly outside the view.
+  bool InView(const MeshDraw& d) const;
   void Gather(eng::GameObject& go, const eng::Vec3& eye);
   void GatherShadow(eng::GameObject& go);
   void GatherCanvas(eng::GameObject& go, bool isRoot, float alpha);
@@ -87,6 +90,7 @@ class SceneRenderer {
   GLuint fxVao_ = 0, fxVbo_ = 0;
 
   eng::Mat4 viewProj_{1};
+  eng::Vec4 frustum_[6];  // planes of viewProj_, inside where dot(plane, (p, 1)) >= 0
   eng::Vec3 fogColor_{0};
   std::vector<MeshDraw> opaque_, transparent_;
   std::vector<MeshDraw> uiOpaque_, uiTransparent_;
@@ -98,6 +102,7 @@ class SceneRenderer {
   std::vector<eng::ParticleSystem*> particles_;
   int frame_ = 0;
   int drawnMeshes_ = 0;
+  int culledMeshes_ = 0;
   FeelFx* feel_ = nullptr;
   long drawnTriangles_ = 0;
 };

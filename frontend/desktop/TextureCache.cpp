@@ -9,9 +9,7 @@ TextureCache::~TextureCache() {
 }
 
 GLuint TextureCache::Get(const std::shared_ptr<const eng::Sprite>& sprite) {
-  if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-      sprite->rgba.size() < static_cast<size_t>(sprite->width) * sprite->height * 4)
-    return 0;
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
   auto it = entries_.find(sprite.get());
   if (it != entries_.end()) {
     if (it->second.sprite.lock() == sprite) return it->second.texture;
@@ -20,8 +18,10 @@ GLuint TextureCache::Get(const std::shared_ptr<const eng::Sprite>& sprite) {
   }
   // Premultiplied, so that filtering never bleeds the colour of transparent
   // pixels into the edges.
+  const std::vector<unsigned char>& rgba = sprite->rgba();
   size_t bytes = static_cast<size_t>(sprite->width) * sprite->height * 4;
-  std::vector<unsigned char> px(sprite->rgba.begin(), sprite->rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+  if (rgba.size() < bytes) return 0;
+  std::vector<unsigned char> px(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     unsigned a = px[i + 3];
     for (int k = 0; k < 3; ++k) px[i + k] = static_cast<unsigned char>((px[i + k] * a + 127) / 255);

@@ -2,6 +2,7 @@
 // processes (the game keeps one world per process), and the parent prints
 // the outcomes in level order.
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,18 +160,24 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
     std::cout.flush();
     std::cerr.flush();
     std::vector<Worker> workers;
+    // Stops the workers already started (they are this process's children).
+    auto abandon = [&]() {
+      for (auto& w : workers) {
+        kill(w.pid, SIGTERM);
+        close(w.fd);
+        waitpid(w.pid, nullptr, 0);
+      }
+      err << "level prove: cannot start workers\n";
+      return 1;
+    };
     for (int k = 0; k < jobs; ++k) {
       int fds[2];
-      if (pipe(fds) != 0) {
-        err << "level prove: cannot start workers\n";
-        return 1;
-      }
+      if (pipe(fds) != 0) return abandon();
       pid_t pid = fork();
       if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        err << "level prove: cannot start workers\n";
-        return 1;
+        return abandon();
       }
       if (pid == 0) {
         close(fds[0]);

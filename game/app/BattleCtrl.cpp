@@ -1,5 +1,6 @@
 #include "game/app/BattleCtrl.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -99,7 +100,7 @@ void BattleCtrl::GameOver(bool success, float mul) {
     if (lv % 5 == 0) Send::SendMsg(SendType::AddChestKey, Objs{false});
     LevelUp();
     eventName = prefix + "_level_achieved";
-    eventValue = lv + 1;
+    eventValue = lv < INT_MAX ? lv + 1 : lv;  // the level after the last one is the last one
   } else {
     eventName = prefix + "_level_fail";
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/prefs/Prefs.h"
 #include "tests/scenario/Headless.h"
 
 using namespace tovrin::test;
@@ -122,10 +123,13 @@ TEST_F(CommandLine, WhatIsWellFormedRuns) {
   // a float too small to hold rounds towards zero.
   const char* cases[] = {
       "run --frames 1",  // headless without --headless
-      "run --headless --frames 1 --pref 3_Level=int:3 --pref 'a=int: 5' --pref 'b=int:5 ' --pref c=float:1e-50"
-      " --pref d=float:+2.5 --pref e=text:",
+      "run --headless --frames 1 --pref 3_Level=int:3 --pref 'a=int: 5' --pref 'b=int:5 ' --pref c=float:1e-50",
+      "run --frames 1 --pref d=float:+2.5 --pref e=text:",
       "run --frames 3 --input @crlf.txt",  // a script saved on another system
       "run --seconds 0.05 --screen 720x1280",
+      "level check --from 2147483647 --to 2147483647",  // the loop ends at the largest level number
+      "level show 2147483647",
+      "run --frames 1 --pref 3_Level=int:2147483647",
   };
   for (const char* c : cases) {
     std::string args = c;
@@ -140,10 +144,36 @@ TEST_F(CommandLine, BareTovrinTakesThePlayAndCommonOptions) {
   auto o = Tovrin("--data-dir " + data_ + " --pref 3_Level=int:7 --screen 540x960", work_);
   EXPECT_EQ(o.exitCode, 1) << o.err;
   EXPECT_NE(o.err.find("no display available"), std::string::npos) << o.err;
-  // The common options may also come before a command.
-  auto r = Tovrin("--data-dir " + data_ + " run --frames 1", work_);
+  // The common options may also come before a command, and --pref on both sides adds up.
+  auto r = Tovrin("--data-dir " + data_ + " --pref early=int:1 run --frames 1 --pref late=int:2", work_);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(work_ / "data"));
+  eng::Prefs p;
+  ASSERT_TRUE(p.Open((work_ / "data").string()));
+  EXPECT_EQ(p.GetInt("early", 0), 1);
+  EXPECT_EQ(p.GetInt("late", 0), 2);
+  auto bad = Tovrin("--pref early=int:x run --frames 1 --pref late=int:2", work_);
+  EXPECT_EQ(bad.exitCode, 2) << bad.err;
+}
+
+TEST_F(CommandLine, BytesThatAreNotUtf8ReachTheTraceReplacedAndTheRunEnds) {
+  // A level file saved with a stray byte in a distance, read while the trace is on.
+  fs::copy(fs::path(TOVRIN_SOURCE_DIR) / "resources", work_ / "res", fs::copy_options::recursive);
+  std::ofstream(work_ / "res/Item/Tovrin/Level_1.txt", std::ios::binary | std::ios::app) << "\nItemGroup_003 \xFF" "12\r\n";
+  auto trace = work_ / "trace.jsonl";
+  auto o = Tovrin("run --frames 30 --resources " + File("res") + " --trace " + ShellQuote(trace.string()) +
+                      " --data-dir " + data_,
+                  work_);
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  std::string text = ReadAll(trace);
+  EXPECT_NE(text.find("distance \\\"\xEF\xBF\xBD" "12\\\" is not a number"), std::string::npos) << text;
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    ++n;
+  }
+  EXPECT_GT(n, 3);
 }
 
 }  // namespace
