@@ -320,7 +320,11 @@ int Main(int argc, char** argv) {
   if (!playArgs.gl.empty()) dopt.gl = playArgs.gl == "es" ? tovrin::GlApi::Es : tovrin::GlApi::Desktop;
   if (!playArgs.renderScale.empty())
     dopt.renderScale = playArgs.renderScale == "auto" ? 0 : ParseRenderScale(playArgs.renderScale);
+#ifdef TOVRIN_DESKTOP_BUILT_IN
+  return tovrin::RunDesktop(dopt);  // libmain.so holds the window itself
+#else
   return tovrin::DesktopModule::Play(dopt);
+#endif
 #else
   std::cerr << "tovrin: this build has no desktop front end; use `tovrin run`\n";
   return 1;
