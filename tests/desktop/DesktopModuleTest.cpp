@@ -41,7 +41,7 @@ Outcome Tovrin(const std::string& binary, const std::string& env, const std::str
 
 TEST(DesktopModule, HeadlessRunsAndTheHelpLoadNoWindowLibraries) {
   fs::path data = fs::temp_directory_path() / ("tovrin_module_data_" + std::to_string(getpid()));
-  for (const std::string args : {"run --frames 1 --data-dir '" + data.string() + "'", std::string("--help")}) {
+  for (const std::string& args : {"run --frames 1 --data-dir '" + data.string() + "'", std::string("--help")}) {
     SCOPED_TRACE(args);
     // The dynamic loader names every library it opens.
     Outcome r = Tovrin(TOVRIN_BINARY, "LD_DEBUG=files", args);

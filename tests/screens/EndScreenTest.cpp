@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"WinTimesOne", 2, true, 1, 5, "Mission Complete", "1x", "5", false},
                       EndCase{"WinTimesTwelve", 2, true, 12, 5, "Mission Complete", "12x", "60", false},
                       EndCase{"WinTimesTwentyWithoutCoins", 2, true, 20, 0, "Mission Complete", "20x", nullptr, false},
-                      EndCase{"HalfStairs", 2, true, 2.5f, 3, "Mission Complete", "2.5x", "7", false},
+                      EndCase{"HalfStairs", 2, true, 2.5f, 3, "Mission Complete", "2.5x", "7.5", false},
                       EndCase{"WinOnAChestLevel", 5, true, 3, 2, "Mission Complete", "3x", "6", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

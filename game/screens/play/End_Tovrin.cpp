@@ -91,11 +91,10 @@ void End_Tovrin::RefreshUI() {
   if (txtRewardMul) txtRewardMul->SetText(PlainNumber(battle->rewardMul) + "x");
   if (txtGetCoin) {
     if (eng::Transform* row = txtGetCoin->transform().parent()) row->gameObject().SetActive(battle->getCoin > 0);
-    // What the run paid (the pickups plus the multiplier's whole extra, as the
-    // wallet got it), in the coin counter's own short form.
-    const double paid =
-        battle->getCoin + std::floor((static_cast<double>(battle->rewardMul) - 1.0) * battle->getCoin);
-    txtGetCoin->SetText(BigNumber(paid).ToRoundString());
+    // The run's coins times its multiplier, written plainly; from 1000 up in
+    // the coin counter's short form, so the two screens agree (2.6K, not 2560).
+    const double total = static_cast<double>(battle->rewardMul) * battle->getCoin;
+    txtGetCoin->SetText(total < 1000 ? PlainNumber(static_cast<float>(total)) : BigNumber(total).ToRoundString());
   }
 }
 
