@@ -20,7 +20,7 @@
 #include "engine/core/Log.h"
 #include "frontend/headless/HeadlessRun.h"
 #include "frontend/headless/InputScript.h"
-#include "frontend/headless/PrefSpec.h"
+#include "frontend/headless/PrefSetting.h"
 #include "frontend/tools/LevelTools.h"
 #include "game/data/TableText.h"
 
@@ -140,9 +140,9 @@ void CheckScreen(const CommonArgs& c, tovrin::SessionOptions& s) {
 
 void CheckPrefs(const tovrin::SessionOptions& s) {
   for (auto& spec : s.prefs) {
-    tovrin::PrefSpec p;
+    tovrin::PrefSetting p;
     std::string why;
-    if (!tovrin::PrefSpec::Parse(spec, p, why)) throw UsageError{"--pref " + spec + ": " + why};
+    if (!tovrin::PrefSetting::Parse(spec, p, why)) throw UsageError{"--pref " + spec + ": " + why};
   }
 }
 

@@ -13,7 +13,7 @@
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/sdk/AppEvents.h"
-#include "frontend/headless/PrefSpec.h"
+#include "frontend/headless/PrefSetting.h"
 #include "game/app/TimeMgr.h"
 #include "game/player/RollerStickProxy.h"
 
@@ -63,8 +63,8 @@ bool GameSession::HasXdgDataFolder() {
 }
 
 bool GameSession::ApplyPref(const std::string& spec, std::string& why) {
-  PrefSpec p;
-  if (!PrefSpec::Parse(spec, p, why)) return false;
+  PrefSetting p;
+  if (!PrefSetting::Parse(spec, p, why)) return false;
   p.Apply();
   return true;
 }

@@ -58,7 +58,7 @@ class GameSession {
   static bool HasXdgDataFolder();
   // The wall clock a pinned session starts at.
   static double PinnedEpochMs();
-  // Applies "KEY=kind:value" (PrefSpec) to the store; false (and why) when malformed.
+  // Applies "KEY=kind:value" (PrefSetting) to the store; false (and why) when malformed.
   static bool ApplyPref(const std::string& spec, std::string& why);
 
  private:

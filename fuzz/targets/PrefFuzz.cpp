@@ -2,17 +2,17 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "frontend/headless/PrefSpec.h"
+#include "frontend/headless/PrefSetting.h"
 #include "fuzz/FuzzTargets.h"
 
 namespace tovrin::fuzz {
 
 int Pref(const uint8_t* data, size_t size) {
-  PrefSpec p;
+  PrefSetting p;
   std::string why;
   std::string_view spec(reinterpret_cast<const char*>(data), size);
-  if (PrefSpec::Parse(spec, p, why)) {
-    if (p.key.empty() || (p.kind == PrefSpec::Kind::Float && !std::isfinite(p.floatValue))) std::abort();
+  if (PrefSetting::Parse(spec, p, why)) {
+    if (p.key.empty() || (p.kind == PrefSetting::Kind::Float && !std::isfinite(p.floatValue))) std::abort();
   } else if (why.empty()) {
     std::abort();  // a refusal always says why
   }

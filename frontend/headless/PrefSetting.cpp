@@ -1,11 +1,11 @@
-#include "frontend/headless/PrefSpec.h"
+#include "frontend/headless/PrefSetting.h"
 
 #include "engine/prefs/Prefs.h"
 #include "game/data/TableText.h"
 
 namespace tovrin {
 
-bool PrefSpec::Parse(std::string_view spec, PrefSpec& out, std::string& why) {
+bool PrefSetting::Parse(std::string_view spec, PrefSetting& out, std::string& why) {
   auto eq = spec.find('=');
   if (eq == std::string_view::npos || eq == 0) {
     why = "expected KEY=kind:value, as in KEY=int:5, KEY=float:1.5 or KEY=text:abc";
@@ -18,7 +18,7 @@ bool PrefSpec::Parse(std::string_view spec, PrefSpec& out, std::string& why) {
     return false;
   }
   std::string_view kind = v.substr(0, colon), val = v.substr(colon + 1);
-  PrefSpec p;
+  PrefSetting p;
   p.key = std::string(key);
   if (kind == "int") {
     p.kind = Kind::Int;
@@ -43,7 +43,7 @@ bool PrefSpec::Parse(std::string_view spec, PrefSpec& out, std::string& why) {
   return true;
 }
 
-void PrefSpec::Apply() const {
+void PrefSetting::Apply() const {
   auto& store = eng::Prefs::Global();
   switch (kind) {
     case Kind::Int: store.SetInt(key, intValue); break;
