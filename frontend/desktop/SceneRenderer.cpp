@@ -12,25 +12,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "frontend/desktop/LitVertexShader.h"
 
 namespace tovrin {
 namespace {
-
-const char* kLitVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  gl_Position = uViewProj * w;
-}
-)";
 
 const char* kLitFs = R"(
 in vec3 vNormal;
@@ -145,7 +130,7 @@ bool MeshBounds(eng::GameObject& go, eng::Vec3& lo, eng::Vec3& hi) {
 }  // namespace
 
 bool SceneRenderer::Init(std::string& why) {
-  if (!lit_.Build(kLitVs, kLitFs, why)) return false;
+  if (!lit_.Build(kLitVertexShader, kLitFs, why)) return false;
   if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
   if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
   if (!worldPass_.Init(why)) return false;

@@ -10,6 +10,7 @@
 #include "engine/spline/Spline.h"
 #include "game/app/GameType.h"
 #include "game/road/RoadCtrl.h"
+#include "frontend/desktop/LitVertexShader.h"
 #include "game/road/RoadProxy.h"
 
 namespace tovrin {
@@ -75,22 +76,6 @@ void main() {
 }
 )";
 
-const char* kSolidVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  gl_Position = uViewProj * w;
-}
-)";
-
 const char* kSolidFs = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
@@ -138,7 +123,7 @@ float NearestXZ(const std::vector<eng::Vec3>& road, const eng::Vec3& p) {
 bool WorldPass::Init(std::string& why) {
   if (!sky_.Build(kSkyVs, kSkyFs, why)) return false;
   if (!sea_.Build(kSeaVs, kSeaFs, why)) return false;
-  if (!solid_.Build(kSolidVs, kSolidFs, why)) return false;
+  if (!solid_.Build(kLitVertexShader, kSolidFs, why)) return false;
   const float tri[] = {-1, -1, 3, -1, -1, 3, 1, 1, -1, 1, 1, -1};  // the sky's triangle, then the sea's square
   const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
   float all[24];
