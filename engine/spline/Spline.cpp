@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
@@ -202,22 +206,101 @@ struct CatmullRomPositions {
 
 bool IsIdentity(const glm::mat3& m) { return m == glm::mat3(1.0f); }
 
-double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>& segs, const glm::mat3& metric,
-                           bool identity, double a, double b) {
-  if (b <= a) return 0;
-  double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
-  for (int k = 0; k < 5; ++k) {
-    int i;
-    float t;
-    cv.Split(mid + half * kGaussX[k], i, t);
-    Vec3 d = segs[i].Derivative(t);
+// The running distance table of a Catmull-Rom curve: each step's length is
+// the five-point Gauss-Legendre sum of Integrate over [k, k+1] / kSteps, in
+// the same float and double operations in the same order, so the same bits.
+// The speeds of one segment's 5 * kSteps points are worked out four at a time
+// where the CPU can.
+class CatmullRomSteps {
+ public:
+  CatmullRomSteps(const Curve& cv, const glm::mat3& metric)
+      : cv_(cv), metric_(metric), identity_(IsIdentity(metric)) {}
+
+  void Fill(std::vector<double>& distance) const {
+    constexpr int kPoints = kSteps * 5;
+    float t[kPoints], speed[kPoints];
+    int seg[kPoints];
+    for (int i = 0; i < cv_.segments; ++i) {
+      const CatmullRomSegment sg(cv_, i);
+      bool one = true;  // all points on segment i (always, but for a curve of 2^40 steps)
+      for (int j = 0; j < kSteps; ++j) {
+        int k = i * kSteps + j;
+        double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+        double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+        for (int g = 0; g < 5; ++g) {
+          double u = mid + half * kGaussX[g];
+          int p = j * 5 + g;
+          if (u >= i && u < i + 1) {
+            // What Curve::Split gives for a parameter inside segment i.
+            seg[p] = i;
+            t[p] = static_cast<float>(u - i);
+          } else {
+            cv_.Split(u, seg[p], t[p]);
+            one = one && seg[p] == i;
+          }
+        }
+      }
+      int p = 0;
+#if defined(__SSE2__)
+      if (one)
+        for (; p + 4 <= kPoints; p += 4) Speeds4(sg, &t[p], &speed[p]);
+#endif
+      for (; p < kPoints; ++p) speed[p] = Speed(seg[p] == i ? sg : CatmullRomSegment(cv_, seg[p]), t[p]);
+      for (int j = 0; j < kSteps; ++j) {
+        int k = i * kSteps + j;
+        double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+        double half = 0.5 * (b - a), sum = 0;
+        for (int g = 0; g < 5; ++g) sum += kGaussW[g] * speed[j * 5 + g];
+        distance[k + 1] = distance[k] + sum * half;
+      }
+    }
+  }
+
+ private:
+  float Speed(const CatmullRomSegment& sg, float t) const {
+    Vec3 d = sg.Derivative(t);
     // Times the identity each component comes back as it was (but for the
     // sign of a zero, which a sum of squares does not see).
-    float q = identity ? glm::dot(d, d) : glm::dot(d, metric * d);
-    sum += kGaussW[k] * std::sqrt(std::max(0.0f, q));
+    float q = identity_ ? glm::dot(d, d) : glm::dot(d, metric_ * d);
+    return std::sqrt(std::max(0.0f, q));
   }
-  return sum * half;
-}
+
+#if defined(__SSE2__)
+  // Speed() at four parameters of one segment, lane by lane the same operations.
+  void Speeds4(const CatmullRomSegment& sg, const float* t, float* out) const {
+    const __m128 tt = _mm_loadu_ps(t);
+    const __m128 twoT = _mm_mul_ps(_mm_set1_ps(2.0f), tt);
+    const __m128 threeTT = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), tt), tt);
+    const __m128 halfV = _mm_set1_ps(0.5f);
+    auto component = [&](float a, float b, float c) {
+      __m128 v = _mm_add_ps(_mm_set1_ps(a), _mm_mul_ps(_mm_set1_ps(b), twoT));
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(c), threeTT));
+      return _mm_mul_ps(halfV, v);
+    };
+    const __m128 dx = component(sg.a.x, sg.b.x, sg.c.x);
+    const __m128 dy = component(sg.a.y, sg.b.y, sg.c.y);
+    const __m128 dz = component(sg.a.z, sg.b.z, sg.c.z);
+    __m128 q;
+    if (identity_) {
+      q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    } else {
+      const glm::mat3& m = metric_;
+      auto row = [&](int r) {
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[0][r]), dx), _mm_mul_ps(_mm_set1_ps(m[1][r]), dy));
+        return _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(m[2][r]), dz));
+      };
+      const __m128 mx = row(0), my = row(1), mz = row(2);
+      q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, mx), _mm_mul_ps(dy, my)), _mm_mul_ps(dz, mz));
+    }
+    // max(q, 0) keeps 0 for a NaN or a negative zero, as std::max(0.0f, q) does.
+    _mm_storeu_ps(out, _mm_sqrt_ps(_mm_max_ps(q, _mm_setzero_ps())));
+  }
+#endif
+
+  const Curve& cv_;
+  const glm::mat3& metric_;
+  const bool identity_;
+};
 }  // namespace
 
 void Spline::Measure(Table& t, const glm::mat3& metric) const {
@@ -226,13 +309,7 @@ void Spline::Measure(Table& t, const glm::mat3& metric) const {
   int n = t.segments * kSteps;
   t.distance.assign(n + 1, 0.0);
   if (t.type == Type::CatmullRom && t.segments > 0) {
-    std::vector<CatmullRomSegment> segs;
-    segs.reserve(t.segments);
-    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
-    const bool identity = IsIdentity(metric);
-    for (int k = 0; k < n; ++k)
-      t.distance[k + 1] =
-          t.distance[k] + IntegrateCatmullRom(c, segs, metric, identity, double(k) / kSteps, double(k + 1) / kSteps);
+    CatmullRomSteps(c, metric).Fill(t.distance);
   } else {
     for (int k = 0; k < n; ++k)
       t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
