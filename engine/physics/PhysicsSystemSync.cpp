@@ -233,7 +233,7 @@ void PhysicsSystem::Impl::Refresh() {
   for (auto& bp : bodies)
     if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
       bp->pose = Pose::World(bp->body->transform());
-      bp->synced = now.transforms;
+      bp->synced = bp->readIn = now.transforms;
     }
   for (auto& ep : colliders) {
     if (!ep) continue;
@@ -247,7 +247,15 @@ void PhysicsSystem::Impl::Refresh() {
       continue;
     e.synced = now.transforms;
     bool chainChanged = false;
-    Pose pose = Pose::World(c->transform(), &e.chain, &chainChanged);
+    Pose pose;
+    // A collider on its body's own object stands where the body was just read.
+    if (BodyEntry* b = Body(e.bodySlot);
+        b && b->body && b->readIn == now.transforms && &b->body->transform() == &c->transform()) {
+      pose = b->pose;
+      Pose::Chain(c->transform(), e.chain, chainChanged);
+    } else {
+      pose = Pose::World(c->transform(), &e.chain, &chainChanged);
+    }
     bool reshape = e.rebuild || c->shapeVersion() != e.builtVersion || !(pose.s == e.builtScale);
     bool replace = reshape || e.reattach || c->isTrigger() != e.trigger;
     int bodySlot = e.bodySlot;
