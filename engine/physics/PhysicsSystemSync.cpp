@@ -235,12 +235,27 @@ void PhysicsSystem::Impl::Refresh() {
       bp->pose = Pose::World(bp->body->transform());
       bp->synced = bp->readIn = now.transforms;
     }
+  // With no shape, trigger flag or membership changed since the last
+  // refresh, every entry is as that refresh left it but for its placement
+  // and, for a mesh collider, the mesh it reads.
+  const bool onlyMoves = now.shapes == refreshed.shapes && now.structure == refreshed.structure;
+  // The newest change up a collider's parent chain. Colliders of one object
+  // sit next to each other here, so the chain is walked once per parent.
+  const Transform* walkedParent = nullptr;
+  uint64_t parentChange = 0;
   for (auto& ep : colliders) {
     if (!ep) continue;
     ColliderEntry& e = *ep;
     Collider* c = e.collider.get();
     if (!c) continue;
-    bool moved = c->transform().ChangedSince(e.synced);
+    const Transform& t = c->transform();
+    if (t.parent() != walkedParent) {
+      walkedParent = t.parent();
+      parentChange = 0;
+      for (const Transform* a = walkedParent; a; a = a->parent()) parentChange = std::max(parentChange, a->version());
+    }
+    bool moved = t.version() > e.synced || parentChange > e.synced;
+    if (!moved && onlyMoves && e.kind != Collider::Shape::Kind::Mesh) continue;
     uint64_t source = c->sourceVersion();
     if (!moved && !e.rebuild && !e.reattach && c->shapeVersion() == e.builtVersion && source == e.builtSource &&
         c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
