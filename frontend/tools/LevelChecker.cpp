@@ -347,15 +347,16 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
   std::vector<uint8_t> ground(n, 0);
   for (float s = g.start; s < r.totalLength - 0.01f; s += g.step) {
     const LevelReport::Piece* piece = pieceAt(s);
-    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
-    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
-    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
     // Plain pieces are probed at both edges and the middle of the reach every
     // two units; rail pieces at every spread every unit.
     bool full = s - lastFull >= ((!piece || piece->rails) ? 1.0f : 2.0f) - 1e-4f;
     bool plain = piece && !piece->rails;
     if (full) {
       lastFull = s;
+      // Where the road runs here: only the probes need it.
+      PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
+      eng::Vec3 flat(R.dir.x, 0, R.dir.z);
+      float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
       for (int j = 0; j < n; ++j) {
         if (plain && j != 0 && j != n - 1 && j != n / 2) continue;
         float x = -(j * g.spreadStep + kWheelOffset);
