@@ -11,6 +11,7 @@
 #include "game/data/RefBase.h"
 #include "game/data/RefEnum.h"
 #include "game/data/RefMap.h"
+#include "game/data/TableReport.h"
 #include "game/data/TableText.h"
 
 namespace tovrin {
@@ -48,15 +49,26 @@ class D2TableMgr {
 template <class K, class R>
 bool D2TableMgr::LoadByTable(RefMap<K, R>& _table, const RawTable& tableInfo) {
   const std::string name = TableName<R>();
+  TableReport report(name);
+  // The cell readers' reports count against this load too.
+  struct Counting {
+    explicit Counting(TableReport& r) { RefBase::report = &r; }
+    ~Counting() { RefBase::report = nullptr; }
+    Counting(const Counting&) = delete;
+    Counting& operator=(const Counting&) = delete;
+  } counting(report);
   int line = 3;
   for (const auto& [key, row] : tableInfo) {
     std::string failure = LoadGenericLineBySelf(_table, row, line);
     if (!failure.empty()) {
-      eng::log::Error(failure);
-      eng::log::Error(name + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行");
+      report.Error([&] { return failure; });
+      report.Error([&] {
+        return name + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行";
+      });
     }
     line += 1;
   }
+  report.Finish();
   eng::log::Info("LoadTable:<" + name + "> end !!! cnt:" + std::to_string(_table.size()));
   return true;
 }
