@@ -50,6 +50,10 @@ class LevelChecker {
   RideGrid Survey(const LevelReport& r);
 
  private:
+  struct Span {
+    float from, to;
+  };
+  std::vector<Span> WideSpans(const LevelReport& r) const;
   void CheckItems(LevelReport& r);
   void CheckRails(LevelReport& r);
   void CheckPath(LevelReport& r, const RideGrid& g);
