@@ -360,7 +360,7 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
       if (p.built && s >= p.start && s < p.start + p.length) return &p;
     return nullptr;
   };
-  const std::vector<Span> wide = WideSpans(r);
+  const std::vector<Span> wide = probeEverySpread_ ? std::vector<Span>{} : WideSpans(r);
   auto onWide = [&](float s) {
     return std::any_of(wide.begin(), wide.end(), [&](const Span& w) { return s >= w.from && s <= w.to; });
   };
