@@ -18,11 +18,38 @@ void PhysicsSystem::Impl::AddReports(const ColliderEntry& self, const ColliderEn
     out.push_back({Ref<GameObject>(&c->gameObject()), self.collider, other.collider, enter});
 }
 
+void PhysicsSystem::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+  static_cast<QueryDispatcher&>(dispatcher).impl.NearPair(pair, info);
+}
+
+void PhysicsSystem::Impl::NearPair(btBroadphasePair& pair, const btDispatcherInfo& info) {
+  const auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!queryDispatcher.needsCollision(oa, ob)) return;
+  switch (OverlapTest::Test(*oa, *ob, kOverlapSlop, kPlainMargin)) {
+    case OverlapTest::Outcome::Apart: return;
+    case OverlapTest::Outcome::Overlap: {
+      int a = oa->getUserIndex(), b = ob->getUserIndex();
+      uint32_t ia = colliders[a]->id, ib = colliders[b]->id;
+      if (ia > ib) {
+        std::swap(a, b);
+        std::swap(ia, ib);
+      }
+      plainFound.push_back({(uint64_t(ia) << 32) | ib, a, b});
+      return;
+    }
+    case OverlapTest::Outcome::Unsure: break;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, queryDispatcher, info);
+}
+
 std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i)
     queryDispatcher.getManifoldByIndexInternal(i)->clearManifold();
+  plainFound.clear();
   query.performDiscreteCollisionDetection();
-  std::vector<Overlap> found;
+  std::vector<Overlap> found = plainFound;
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = queryDispatcher.getManifoldByIndexInternal(i);
     float deepest = std::numeric_limits<float>::infinity();

@@ -18,6 +18,7 @@
 #include "engine/core/Mesh.h"
 #include "engine/physics/BulletShape.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/OverlapTest.h"
 #include "engine/physics/Pose.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,6 +35,10 @@ namespace eng {
 namespace physics {
 
 constexpr float kOverlapSlop = 1e-4f;  // penetration needed to count as overlapping
+// A pair whose depth is plainly this far past the slop, either way, is
+// decided without Bullet's general test, which would measure the same give
+// or take rounding far below this.
+constexpr float kPlainMargin = 2e-3f;
 constexpr float kMaxRayLength = 1e5f;
 
 // Query world groups: which kinds of collider may form a reported pair.
@@ -133,13 +138,19 @@ inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 using namespace physics;
 
 struct PhysicsSystem::Impl {
+  // The query world's dispatcher, which knows whose pairs it runs.
+  struct QueryDispatcher : btCollisionDispatcher {
+    QueryDispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
+    Impl& impl;
+  };
+
   btDefaultCollisionConfiguration dynConfig;
   btCollisionDispatcher dynDispatcher{&dynConfig};
   btDbvtBroadphase dynBroadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
   btDefaultCollisionConfiguration queryConfig;
-  btCollisionDispatcher queryDispatcher{&queryConfig};
+  QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
   btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
   SameBodyFilter filter;
@@ -152,6 +163,7 @@ struct PhysicsSystem::Impl {
   uint32_t bodyEpoch = 1;
   int liveColliders = 0, liveBodies = 0;
   std::vector<uint64_t> overlapping;  // pair keys of the last step, sorted
+  std::vector<Overlap> plainFound;    // overlaps decided without Bullet in the detection under way
   bool warnedConcave = false;
   Vec3 gravity{0, -9.81f, 0};
 
@@ -219,6 +231,10 @@ struct PhysicsSystem::Impl {
   void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out);
 
   std::vector<Report> FindOverlaps();
+  // The query world's narrow phase for one pair: a plain case is decided
+  // by OverlapTest, any other is left to Bullet's contact points.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
   // Hands the reports of a step to their behaviours, in order.
   void Deliver(const std::vector<Report>& reports);
 

@@ -11,6 +11,7 @@ PhysicsSystem::Impl::Impl() {
   dyn.setForceUpdateAllAabbs(false);
   query.setForceUpdateAllAabbs(false);
   query.getPairCache()->setOverlapFilterCallback(&filter);
+  queryDispatcher.setNearCallback(&Impl::NearCallback);
 }
 
 PhysicsSystem::Impl::~Impl() {
