@@ -27,6 +27,8 @@ void PhysicsSystem::Impl::NearPair(btBroadphasePair& pair, const btDispatcherInf
   const auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!queryDispatcher.needsCollision(oa, ob)) return;
+  MeshShapes::Ready(const_cast<btCollisionShape*>(oa->getCollisionShape()));
+  MeshShapes::Ready(const_cast<btCollisionShape*>(ob->getCollisionShape()));
   switch (OverlapTest::Test(*oa, *ob, kOverlapSlop, kPlainMargin)) {
     case OverlapTest::Outcome::Apart: return;
     case OverlapTest::Outcome::Overlap: {
@@ -42,6 +44,13 @@ void PhysicsSystem::Impl::NearPair(btBroadphasePair& pair, const btDispatcherInf
     case OverlapTest::Outcome::Unsure: break;
   }
   btCollisionDispatcher::defaultNearCallback(pair, queryDispatcher, info);
+}
+
+void PhysicsSystem::Impl::DynNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                          const btDispatcherInfo& info) {
+  for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1})
+    MeshShapes::Ready(static_cast<btCollisionObject*>(p->m_clientObject)->getCollisionShape());
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
@@ -80,13 +89,16 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   return reports;
 }
 
-bool PhysicsSystem::Impl::Accepts(const btCollisionObject* co, uint32_t mask) const {
+bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const {
+  auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
   int slot = co->getUserIndex();
   if (slot < 0 || slot >= static_cast<int>(colliders.size()) || !colliders[slot]) return false;
   Collider* c = colliders[slot]->collider.get();
   if (!c) return false;
   int layer = c->gameObject().layer();
-  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+  if (!(layer >= 0 && layer < 32 && ((mask >> layer) & 1u))) return false;
+  MeshShapes::Ready(co->getCollisionShape());
+  return true;
 }
 
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {

@@ -58,8 +58,7 @@ struct ColliderEntry {
   Ref<Collider> collider;
   uint32_t id = 0;
   Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
-  std::unique_ptr<btTriangleMesh> triangles;
-  std::unique_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
+  std::shared_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
   std::shared_ptr<const Mesh> builtMesh;    // held so that a new mesh never reuses its address
   Vec3 offset{0, 0, 0};                     // shape centre, scaled, in the collider object's axes
   bool concave = false;
@@ -155,6 +154,7 @@ struct PhysicsSystem::Impl {
   btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
   SameBodyFilter filter;
 
+  MeshShapes meshShapes;  // before the entries, which hold its shapes
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -234,20 +234,22 @@ struct PhysicsSystem::Impl {
   // The query world's narrow phase for one pair: a plain case is decided
   // by OverlapTest, any other is left to Bullet's contact points.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The dynamics world's narrow phase: Bullet's own, on shapes made ready.
+  static void DynNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
   // Hands the reports of a step to their behaviours, in order.
   void Deliver(const std::vector<Report>& reports);
 
   // ---- rays ----
 
-  bool Accepts(const btCollisionObject* co, uint32_t mask) const;
+  // Whether a ray with this layer mask looks at the proxy's collider; one
+  // it does look at has its shape made ready for it.
+  bool Accepts(btBroadphaseProxy* proxy, uint32_t mask) const;
 
   struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, const Impl& impl, uint32_t mask)
         : ClosestRayResultCallback(from, to), impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
     const Impl& impl;
     uint32_t mask;
   };
@@ -260,9 +262,7 @@ struct PhysicsSystem::Impl {
       btVector3 normal;
     };
     AllRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int slot = r.m_collisionObject->getUserIndex();
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "engine/core/Mesh.h"
+#include "engine/physics/MeshShapes.h"
 #include "engine/physics/OverlapTest.h"
 
 using eng::physics::OverlapTest;
@@ -160,6 +162,58 @@ TEST(OverlapTest, PairsItDoesNotKnowAndNearTouchingPairsAreLeftToBullet) {
   EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Overlap);
   b.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.8f, 0, 0)));
   EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Apart);
+}
+
+}  // namespace
+
+namespace {
+
+eng::Mesh Strip(float lift) {
+  eng::Mesh m;
+  m.positions = {{-1, lift, 0}, {1, lift, 0}, {-1, lift, 4}, {1, lift, 4}};
+  m.indices = {0, 2, 1, 1, 2, 3, 0, 1, 7};  // the last triangle points past the vertices: left out
+  return m;
+}
+
+TEST(MeshShapes, SameTrianglesAtTheSameScaleShareAShapeWhoseTreeWaitsForItsFirstUse) {
+  eng::physics::MeshShapes shapes;
+  auto a = shapes.Get(Strip(0), eng::Vec3(1));
+  auto b = shapes.Get(Strip(0), eng::Vec3(1));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->getMeshInterface()->getNumSubParts(), 1);
+  EXPECT_NE(shapes.Get(Strip(0), eng::Vec3(2)), a);    // scaled: other triangles
+  EXPECT_NE(shapes.Get(Strip(0.5f), eng::Vec3(1)), a); // moved up
+  eng::Mesh none;
+  none.positions = {{0, 0, 0}};
+  none.indices = {0, 1, 2};
+  EXPECT_EQ(shapes.Get(none, eng::Vec3(1)), nullptr);
+
+  EXPECT_EQ(a->getOptimizedBvh(), nullptr);
+  eng::physics::MeshShapes::Ready(a.get());
+  ASSERT_NE(a->getOptimizedBvh(), nullptr);
+  // The bounds were there from the start and the tree does not move them.
+  btVector3 mn, mx;
+  a->getAabb(btTransform::getIdentity(), mn, mx);
+  EXPECT_NEAR(mn.x(), -1, 1e-6);
+  EXPECT_NEAR(mx.z(), 4, 1e-6);
+}
+
+TEST(MeshShapes, UnusedShapesAreKeptForAWhileThenLetGo) {
+  eng::physics::MeshShapes shapes;
+  auto held = shapes.Get(Strip(-1), eng::Vec3(1));
+  const size_t extra = 10;
+  for (size_t i = 0; i < eng::physics::MeshShapes::kKeptUnused + extra; ++i)
+    shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
+  shapes.Trim();
+  EXPECT_EQ(shapes.size(), eng::physics::MeshShapes::kKeptUnused + 1);
+  EXPECT_EQ(shapes.Get(Strip(-1), eng::Vec3(1)), held);  // in use: kept
+  // The newest unused ones are the ones kept.
+  auto before = shapes.size();
+  shapes.Get(Strip(static_cast<float>(eng::physics::MeshShapes::kKeptUnused + extra - 1)), eng::Vec3(1));
+  EXPECT_EQ(shapes.size(), before);
+  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again
+  EXPECT_EQ(shapes.size(), before + 1);
 }
 
 }  // namespace
