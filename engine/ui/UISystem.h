@@ -41,6 +41,8 @@ class UISystem : public System {
   // screen size, or the placement of a root canvas's parent. A pass is a
   // function of exactly those, so the skipped pass would change nothing either.
   void UpdateLayout();
+  // The next UpdateLayout runs in full, whether or not anything it reads changed.
+  void InvalidateLayout() { laidOut_.quiet = false; }
   // Hit objects under a screen point, topmost first.
   std::vector<GameObject*> Raycast(Vec2 screenPos);
   bool IsPointerOverUI();
