@@ -26,6 +26,7 @@ RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::st
 
   std::vector<std::string> fields;
   bool haveFields = false;
+  size_t cellCount = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     std::string_view piece = pieces[i];
@@ -55,6 +56,12 @@ RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::st
       report.Error([&] { return "这是一个空行,表:" + tableName + " , 行:" + std::to_string(n); });
       continue;
     }
+    if (cellCount + fields.size() > kMaxCells) {
+      eng::log::Error("table " + tableName + " holds more than " + std::to_string(kMaxCells) +
+                      " cells (columns x rows); lines from " + std::to_string(n) + " on are left out");
+      break;
+    }
+    cellCount += fields.size();
     RawRow row;
     // A later column of the same name wins.
     for (size_t c = 0; c < fields.size(); ++c)

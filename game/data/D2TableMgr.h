@@ -21,6 +21,11 @@ namespace tovrin {
 // column names, content lines follow.
 class D2TableMgr {
  public:
+  // Every row holds an entry for every column, so a wide header over many
+  // short lines grows with columns x rows; past this many cells (far above
+  // any real table) the rest of a table is left out with one error line.
+  static constexpr size_t kMaxCells = 100000;
+
   // A missing text gives an empty table; `name` is the table's name for reports.
   static RawTable LoadTable(const std::string& name, const std::optional<std::string>& tableText, int fieldLine,
                             int contentLine);
@@ -52,8 +57,9 @@ bool D2TableMgr::LoadByTable(RefMap<K, R>& _table, const RawTable& tableInfo) {
   TableReport report(name);
   // The cell readers' reports count against this load too.
   struct Counting {
+    TableReport* before = RefBase::report;
     explicit Counting(TableReport& r) { RefBase::report = &r; }
-    ~Counting() { RefBase::report = nullptr; }
+    ~Counting() { RefBase::report = before; }
     Counting(const Counting&) = delete;
     Counting& operator=(const Counting&) = delete;
   } counting(report);
