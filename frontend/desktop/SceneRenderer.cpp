@@ -419,7 +419,6 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float fogEnd = std::min(farP, 420.0f);
   const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
   view_ = {viewProj_, eye, fogColor_, fog, farP};
-  worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
   // Opaque meshes nearest first, so the depth test spares the shading of
@@ -443,6 +442,8 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   lit_.Set("uFogColor", fogColor_);
   lit_.Set("uFog", fog);
   DrawMeshes(opaque_);
+  // The world around the road fills in what the opaque meshes leave.
+  worldPass_.Draw(world, view_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 
 #include "engine/core/Mesh.h"
 #include "engine/core/World.h"
@@ -16,34 +17,43 @@
 namespace tovrin {
 namespace {
 
-// One triangle that covers the screen; the sky works out each pixel's
-// direction by un-projecting it.
-const char* kSkyVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
+// The sky dome: unit directions around the eye, put on the far plane. The
+// colour depends on the height of the direction only and is worked out per
+// vertex; the fragment stage just passes it on.
+const char* kSkyVs = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
 void main() {
-  vNdc = aPos;
-  gl_Position = vec4(aPos, 0.0, 1.0);
+  float up = clamp(aDir.y, 0.0, 1.0);
+  vec3 c = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.55, up), 0.75));
+  // A thin warm haze where the sky meets the sea.
+  vColor = mix(c, uHorizon * vec3(1.04, 1.0, 0.93), (1.0 - smoothstep(0.0, 0.06, up)) * 0.5);
+  gl_Position = (uViewProj * vec4(uEye + aDir, 1.0)).xyww;
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+const char* kSkyFs = R"(
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 c = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.55, up), 0.75));
-  // A thin warm haze where the sky meets the sea.
-  c = mix(c, uHorizon * vec3(1.04, 1.0, 0.93), (1.0 - smoothstep(0.0, 0.06, up)) * 0.5);
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
+
+// Heights (the direction's y) of the dome's rings, from the horizon up:
+// close together low down, where the haze and the gradient change fastest.
+std::vector<float> SkyRings() {
+  std::vector<float> ups;
+  for (float u = 0; u < 0.06f; u += 0.005f) ups.push_back(u);
+  for (float u = 0.06f; u < 0.2f; u += 0.01f) ups.push_back(u);
+  for (float u = 0.2f; u < 0.55f; u += 0.025f) ups.push_back(u);
+  for (float u : {0.55f, 0.7f, 0.85f, 0.95f}) ups.push_back(u);
+  return ups;
+}
 
 const char* kSeaVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -124,20 +134,61 @@ bool WorldPass::Init(std::string& why) {
   if (!sky_.Build(kSkyVs, kSkyFs, why)) return false;
   if (!sea_.Build(kSeaVs, kSeaFs, why)) return false;
   if (!solid_.Build(kLitVertexShader, kSolidFs, why)) return false;
-  const float tri[] = {-1, -1, 3, -1, -1, 3, 1, 1, -1, 1, 1, -1};  // the sky's triangle, then the sea's square
   const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
-  float all[24];
-  std::copy(tri, tri + 6, all);
-  std::copy(quad, quad + 12, all + 6);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, 18 * sizeof(float), all, GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+  // The dome: a ring of directions at each height, the zenith on top and the
+  // nadir below (under the horizon the sky has the horizon's colour).
+  constexpr int kAround = 64;
+  std::vector<float> dirs;
+  std::vector<uint16_t> idx;
+  auto ring = [&](float up) {
+    float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
+    for (int i = 0; i < kAround; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / kAround;
+      dirs.insert(dirs.end(), {std::cos(a) * flat, up, std::sin(a) * flat});
+    }
+  };
+  const std::vector<float> ups = SkyRings();
+  for (float up : ups) ring(up);
+  const int rings = static_cast<int>(ups.size());
+  const uint16_t zenith = static_cast<uint16_t>(dirs.size() / 3), nadir = static_cast<uint16_t>(zenith + 1);
+  dirs.insert(dirs.end(), {0, 1, 0, 0, -1, 0});
+  auto at = [](int r, int i) { return static_cast<uint16_t>(r * kAround + (i % kAround)); };
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int i = 0; i < kAround; ++i)
+      idx.insert(idx.end(), {at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1)});
+  for (int i = 0; i < kAround; ++i) {
+    idx.insert(idx.end(), {at(rings - 1, i), zenith, at(rings - 1, i + 1)});
+    idx.insert(idx.end(), {at(0, i), at(0, i + 1), nadir});
+  }
+  skyIndexCount_ = static_cast<GLsizei>(idx.size());
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glGenBuffers(1, &skyIbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glBindVertexArray(0);
   return true;
+}
+
+WorldPass::~WorldPass() {
+  for (GLuint* a : {&vao_, &skyVao_})
+    if (*a) glDeleteVertexArrays(1, a);
+  for (GLuint* b : {&vbo_, &skyVbo_, &skyIbo_})
+    if (*b) glDeleteBuffers(1, b);
 }
 
 std::vector<WorldPass::Piece> WorldPass::Layout(int level, const std::vector<eng::Vec3>& road) {
@@ -237,37 +288,17 @@ void WorldPass::Refresh(eng::World& world) {
 void WorldPass::Draw(eng::World& world, const View& v) {
   Refresh(world);
   eng::Vec3 zenith = v.horizon * eng::Vec3(0.52f, 0.68f, 0.93f);
-
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(vao_);
-  sky_.Use();
-  sky_.Set("uInvViewProj", glm::inverse(v.viewProj));
-  sky_.Set("uHorizon", v.horizon);
-  sky_.Set("uZenith", zenith);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  sea_.Use();
-  sea_.Set("uViewProj", v.viewProj);
-  sea_.Set("uCenter", eng::Vec3(v.eye.x, kSeaLevel, v.eye.z));
-  sea_.Set("uHalf", v.farPlane * 0.7f);
-  sea_.Set("uEye", v.eye);
-  sea_.Set("uDeep", eng::Vec3(0.2f, 0.56f, 0.72f));
-  sea_.Set("uFogColor", v.horizon);
-  sea_.Set("uFog", v.fog);
-  glDrawArrays(GL_TRIANGLES, 3, 6);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
 
   auto sphere = eng::Mesh::Primitive("sphere");
   const MeshCache::Entry* gpu = meshes_.Get(sphere);
   if (gpu && !pieces_.empty()) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
     solid_.Use();
     solid_.Set("uViewProj", v.viewProj);
     solid_.Set("uToLight", -kLightTravel);
@@ -283,8 +314,32 @@ void WorldPass::Draw(eng::World& world, const View& v) {
       solid_.Set("uFlat", p.glow);
       glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     }
-    glDisable(GL_CULL_FACE);
   }
+
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(vao_);
+  sea_.Use();
+  sea_.Set("uViewProj", v.viewProj);
+  sea_.Set("uCenter", eng::Vec3(v.eye.x, kSeaLevel, v.eye.z));
+  sea_.Set("uHalf", v.farPlane * 0.7f);
+  sea_.Set("uEye", v.eye);
+  sea_.Set("uDeep", eng::Vec3(0.2f, 0.56f, 0.72f));
+  sea_.Set("uFogColor", v.horizon);
+  sea_.Set("uFog", v.fog);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+
+  // The sky lies on the far plane: it fills only what nothing else covers.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  sky_.Use();
+  sky_.Set("uViewProj", v.viewProj);
+  sky_.Set("uEye", v.eye);
+  sky_.Set("uHorizon", v.horizon);
+  sky_.Set("uZenith", zenith);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
