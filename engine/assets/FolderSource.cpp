@@ -36,4 +36,13 @@ std::optional<std::string> FolderSource::Read(const std::string& file) const {
 
 bool FolderSource::IsFile(const std::string& file) const { return !Resolve(file).empty(); }
 
+std::optional<std::uintmax_t> FolderSource::Size(const std::string& file) const {
+  std::string real = Resolve(file);
+  if (real.empty()) return std::nullopt;
+  std::error_code ec;
+  std::uintmax_t n = fs::file_size(real, ec);
+  if (ec) return std::nullopt;
+  return n;
+}
+
 }  // namespace eng

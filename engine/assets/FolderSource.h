@@ -12,6 +12,7 @@ class FolderSource : public ResourceSource {
   explicit FolderSource(std::string root);
   std::optional<std::string> Read(const std::string& file) const override;
   bool IsFile(const std::string& file) const override;
+  std::optional<std::uintmax_t> Size(const std::string& file) const override;
   const std::string& Where() const override { return root_; }
 
  private:

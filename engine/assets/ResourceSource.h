@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ class ResourceSource {
   // The file's bytes, or nothing when it is missing or cannot be read.
   virtual std::optional<std::string> Read(const std::string& file) const = 0;
   virtual bool IsFile(const std::string& file) const = 0;
+  // The file's length in bytes, known without reading it; nothing when it is
+  // missing.
+  virtual std::optional<std::uintmax_t> Size(const std::string& file) const = 0;
   // The folder or archive, for messages.
   virtual const std::string& Where() const = 0;
 };

@@ -23,10 +23,28 @@ std::map<std::string, std::shared_ptr<const Prefab>> g_prefabs;
 std::map<std::string, std::shared_ptr<const Sprite>> g_sprites;
 std::map<std::string, std::shared_ptr<const AudioClip>> g_audio;
 
-// The bytes of a resource, or nothing when the path is unsafe or missing.
-std::optional<std::string> ReadFile(const std::string& path, const std::string& ext) {
+constexpr std::uintmax_t kNoLimit = std::numeric_limits<std::uintmax_t>::max();
+
+// The bytes of a resource, or nothing when the path is unsafe or missing. With
+// a limit the file's size is asked first, so an oversized file is never read;
+// one that grew past the limit while being read is refused all the same.
+std::optional<std::string> ReadFile(const std::string& path, const std::string& ext,
+                                    std::uintmax_t maxBytes = kNoLimit, std::string_view what = {}) {
   if (!Resources::IsSafePath(path)) return std::nullopt;
-  return g_source->Read(path + ext);
+  const std::string file = path + ext;
+  auto tooLarge = [&](std::uintmax_t size) {
+    log::Error(std::string(what) + " " + path + " is " + std::to_string(size) + " bytes, more than the limit of " +
+               std::to_string(maxBytes));
+    return std::nullopt;
+  };
+  if (maxBytes != kNoLimit) {
+    auto size = g_source->Size(file);
+    if (!size) return std::nullopt;
+    if (*size > maxBytes) return tooLarge(*size);
+  }
+  auto data = g_source->Read(file);
+  if (data && data->size() > maxBytes) return tooLarge(data->size());
+  return data;
 }
 
 uint32_t U32(const std::string& s, size_t o) {
@@ -121,8 +139,13 @@ bool Resources::Exists(const std::string& path, const std::string& ext) {
 
 std::optional<std::string> Resources::LoadText(const std::string& path) { return ReadFile(path, ".txt"); }
 
+std::optional<std::string> Resources::LoadText(const std::string& path, std::uintmax_t maxBytes,
+                                               std::string_view what) {
+  return ReadFile(path, ".txt", maxBytes, what);
+}
+
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
-  auto text = ReadFile(path, ".json");
+  auto text = ReadFile(path, ".json", Prefab::kMaxBytes, "template");
   if (!text) return std::nullopt;
   return Prefab::ParseText(*text, path);
 }

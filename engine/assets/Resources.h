@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -56,6 +59,11 @@ class Resources {
   static bool IsSafePath(const std::string& path);
 
   static std::optional<std::string> LoadText(const std::string& path);
+  // The same for a file that may hold at most `maxBytes`: a longer one is
+  // refused by its size before any of it is read, with "WHAT PATH is N bytes,
+  // more than the limit of MAX" in error.
+  static std::optional<std::string> LoadText(const std::string& path, std::uintmax_t maxBytes, std::string_view what);
+  // Held to the template limit (Prefab::kMaxBytes) the same way.
   static std::optional<nlohmann::json> LoadJson(const std::string& path);
   // Cached, failures included; nullptr when missing or malformed (logged once).
   static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);

@@ -111,4 +111,10 @@ std::optional<std::string> ZipSource::Read(const std::string& file) const {
   return it->second;
 }
 
+std::optional<std::uintmax_t> ZipSource::Size(const std::string& file) const {
+  auto it = files_.find(file);
+  if (it == files_.end()) return std::nullopt;
+  return it->second.size();
+}
+
 }  // namespace eng

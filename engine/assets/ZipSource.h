@@ -24,6 +24,7 @@ class ZipSource : public ResourceSource {
 
   std::optional<std::string> Read(const std::string& file) const override;
   bool IsFile(const std::string& file) const override { return files_.count(file) > 0; }
+  std::optional<std::uintmax_t> Size(const std::string& file) const override;
   const std::string& Where() const override { return archive_; }
   size_t size() const { return files_.size(); }
 

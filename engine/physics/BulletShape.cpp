@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Mesh.h"
 
 namespace eng::physics {
 namespace {
@@ -10,7 +9,7 @@ constexpr float kBoxMargin = 0.005f;  // rounds box corners by this much at most
 constexpr float kMinExtent = 1e-4f;
 }  // namespace
 
-BulletShape BulletShape::Make(const Collider::Shape& d, const Vec3& scale) {
+BulletShape BulletShape::Make(const Collider::Shape& d, const Vec3& scale, MeshShapes& meshes) {
   BulletShape out;
   Vec3 s = glm::abs(scale);
   out.offset = scale * d.center;
@@ -37,22 +36,8 @@ BulletShape BulletShape::Make(const Collider::Shape& d, const Vec3& scale) {
     }
     case Collider::Shape::Kind::Mesh: {
       if (!d.mesh) break;
-      const Mesh& m = *d.mesh;
-      auto tri = std::make_unique<btTriangleMesh>();
-      for (const Vec3& p : m.positions) tri->findOrAddVertex(ToBt(p * scale), false);
-      int n = static_cast<int>(m.positions.size());
-      int added = 0;
-      for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        int a = static_cast<int>(m.indices[i]), b = static_cast<int>(m.indices[i + 1]),
-            c = static_cast<int>(m.indices[i + 2]);
-        if (a >= n || b >= n || c >= n) continue;
-        tri->addTriangleIndices(a, b, c);
-        ++added;
-      }
-      if (added == 0) break;
-      out.shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
-      out.triangles = std::move(tri);
-      out.concave = true;
+      out.shape = meshes.Get(*d.mesh, scale);
+      out.concave = out.shape != nullptr;
       break;
     }
   }

@@ -18,11 +18,47 @@ void PhysicsSystem::Impl::AddReports(const ColliderEntry& self, const ColliderEn
     out.push_back({Ref<GameObject>(&c->gameObject()), self.collider, other.collider, enter});
 }
 
+void PhysicsSystem::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+  static_cast<QueryDispatcher&>(dispatcher).impl.NearPair(pair, info);
+}
+
+void PhysicsSystem::Impl::NearPair(btBroadphasePair& pair, const btDispatcherInfo& info) {
+  const auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!queryDispatcher.needsCollision(oa, ob)) return;
+  MeshShapes::Ready(const_cast<btCollisionShape*>(oa->getCollisionShape()));
+  MeshShapes::Ready(const_cast<btCollisionShape*>(ob->getCollisionShape()));
+  switch (OverlapTest::Test(*oa, *ob, kOverlapSlop, kPlainMargin)) {
+    case OverlapTest::Outcome::Apart: return;
+    case OverlapTest::Outcome::Overlap: {
+      int a = oa->getUserIndex(), b = ob->getUserIndex();
+      uint32_t ia = colliders[a]->id, ib = colliders[b]->id;
+      if (ia > ib) {
+        std::swap(a, b);
+        std::swap(ia, ib);
+      }
+      plainFound.push_back({(uint64_t(ia) << 32) | ib, a, b});
+      return;
+    }
+    case OverlapTest::Outcome::Unsure: break;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, queryDispatcher, info);
+}
+
+void PhysicsSystem::Impl::DynNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                          const btDispatcherInfo& info) {
+  for (btBroadphaseProxy* p : {pair.m_pProxy0, pair.m_pProxy1})
+    MeshShapes::Ready(static_cast<btCollisionObject*>(p->m_clientObject)->getCollisionShape());
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i)
     queryDispatcher.getManifoldByIndexInternal(i)->clearManifold();
+  plainFound.clear();
   query.performDiscreteCollisionDetection();
-  std::vector<Overlap> found;
+  std::vector<Overlap> found = plainFound;
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = queryDispatcher.getManifoldByIndexInternal(i);
     float deepest = std::numeric_limits<float>::infinity();
@@ -53,13 +89,16 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   return reports;
 }
 
-bool PhysicsSystem::Impl::Accepts(const btCollisionObject* co, uint32_t mask) const {
+bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const {
+  auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
   int slot = co->getUserIndex();
   if (slot < 0 || slot >= static_cast<int>(colliders.size()) || !colliders[slot]) return false;
   Collider* c = colliders[slot]->collider.get();
   if (!c) return false;
   int layer = c->gameObject().layer();
-  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+  if (!(layer >= 0 && layer < 32 && ((mask >> layer) & 1u))) return false;
+  MeshShapes::Ready(co->getCollisionShape());
+  return true;
 }
 
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {

@@ -18,6 +18,7 @@
 #include "engine/core/Mesh.h"
 #include "engine/physics/BulletShape.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/OverlapTest.h"
 #include "engine/physics/Pose.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,6 +35,10 @@ namespace eng {
 namespace physics {
 
 constexpr float kOverlapSlop = 1e-4f;  // penetration needed to count as overlapping
+// A pair whose depth is plainly this far past the slop, either way, is
+// decided without Bullet's general test, which would measure the same give
+// or take rounding far below this.
+constexpr float kPlainMargin = 2e-3f;
 constexpr float kMaxRayLength = 1e5f;
 
 // Query world groups: which kinds of collider may form a reported pair.
@@ -53,8 +58,7 @@ struct ColliderEntry {
   Ref<Collider> collider;
   uint32_t id = 0;
   Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
-  std::unique_ptr<btTriangleMesh> triangles;
-  std::unique_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
+  std::shared_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
   std::shared_ptr<const Mesh> builtMesh;    // held so that a new mesh never reuses its address
   Vec3 offset{0, 0, 0};                     // shape centre, scaled, in the collider object's axes
   bool concave = false;
@@ -125,6 +129,17 @@ inline btVector3 AxisFactors(int flags, int firstBit) {
                    (flags & (firstBit << 2)) ? 0.0f : 1.0f);
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair
+// algorithms, 4.4 MB a world with every page written up front; a run here
+// keeps fewer than ten alive, and Bullet takes more from the heap when a
+// pool runs out.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 128;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
+
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace physics
@@ -133,17 +148,24 @@ inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 using namespace physics;
 
 struct PhysicsSystem::Impl {
-  btDefaultCollisionConfiguration dynConfig;
+  // The query world's dispatcher, which knows whose pairs it runs.
+  struct QueryDispatcher : btCollisionDispatcher {
+    QueryDispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
+    Impl& impl;
+  };
+
+  btDefaultCollisionConfiguration dynConfig{SmallPools()};
   btCollisionDispatcher dynDispatcher{&dynConfig};
   btDbvtBroadphase dynBroadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
-  btDefaultCollisionConfiguration queryConfig;
-  btCollisionDispatcher queryDispatcher{&queryConfig};
+  btDefaultCollisionConfiguration queryConfig{SmallPools()};
+  QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
   btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
   SameBodyFilter filter;
 
+  MeshShapes meshShapes;  // before the entries, which hold its shapes
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -152,6 +174,7 @@ struct PhysicsSystem::Impl {
   uint32_t bodyEpoch = 1;
   int liveColliders = 0, liveBodies = 0;
   std::vector<uint64_t> overlapping;  // pair keys of the last step, sorted
+  std::vector<Overlap> plainFound;    // overlaps decided without Bullet in the detection under way
   bool warnedConcave = false;
   Vec3 gravity{0, -9.81f, 0};
 
@@ -219,19 +242,25 @@ struct PhysicsSystem::Impl {
   void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out);
 
   std::vector<Report> FindOverlaps();
+  // The query world's narrow phase for one pair: a plain case is decided
+  // by OverlapTest, any other is left to Bullet's contact points.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The dynamics world's narrow phase: Bullet's own, on shapes made ready.
+  static void DynNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
   // Hands the reports of a step to their behaviours, in order.
   void Deliver(const std::vector<Report>& reports);
 
   // ---- rays ----
 
-  bool Accepts(const btCollisionObject* co, uint32_t mask) const;
+  // Whether a ray with this layer mask looks at the proxy's collider; one
+  // it does look at has its shape made ready for it.
+  bool Accepts(btBroadphaseProxy* proxy, uint32_t mask) const;
 
   struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, const Impl& impl, uint32_t mask)
         : ClosestRayResultCallback(from, to), impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
     const Impl& impl;
     uint32_t mask;
   };
@@ -244,9 +273,7 @@ struct PhysicsSystem::Impl {
       btVector3 normal;
     };
     AllRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return impl.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int slot = r.m_collisionObject->getUserIndex();
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal

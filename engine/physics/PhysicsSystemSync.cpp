@@ -11,6 +11,13 @@ PhysicsSystem::Impl::Impl() {
   dyn.setForceUpdateAllAabbs(false);
   query.setForceUpdateAllAabbs(false);
   query.getPairCache()->setOverlapFilterCallback(&filter);
+  // The query world's pairs are wanted once a step, for the trigger reports,
+  // not after every move (a collider moves several times a step as rays are
+  // cast): they are found when the step asks. The tree itself changes just
+  // as before, so rays walk it in the same order.
+  queryBroadphase.m_deferedcollide = true;
+  queryDispatcher.setNearCallback(&Impl::NearCallback);
+  dynDispatcher.setNearCallback(&Impl::DynNearCallback);
 }
 
 PhysicsSystem::Impl::~Impl() {
@@ -33,13 +40,11 @@ BodyEntry* PhysicsSystem::Impl::Body(int slot) const {
 }
 
 void PhysicsSystem::Impl::BuildShape(ColliderEntry& e, const Collider::Shape& d, const Vec3& scale) {
-  e.shape.reset();
-  e.triangles.reset();
-  BulletShape made = BulletShape::Make(d, scale);
+  e.shape.reset();  // first, so that the same mesh again finds its shape unused
+  BulletShape made = BulletShape::Make(d, scale, meshShapes);
   e.kind = d.kind;
   e.builtMesh = d.kind == Collider::Shape::Kind::Mesh ? d.mesh : nullptr;
   e.shape = std::move(made.shape);
-  e.triangles = std::move(made.triangles);
   e.offset = made.offset;
   e.concave = made.concave;
 }
@@ -224,6 +229,7 @@ PhysicsSystem::Impl::Seen PhysicsSystem::Impl::Now() const {
 void PhysicsSystem::Impl::Refresh() {
   Seen now = Now();
   if (now == refreshed) return;
+  bool reshaped = false;
   for (auto& bp : bodies)
     if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
       bp->pose = Pose::World(bp->body->transform());
@@ -267,6 +273,7 @@ void PhysicsSystem::Impl::Refresh() {
     if (reshape) {
       if (!haveShape) d = c->shape();
       BuildShape(e, d, pose.s);
+      reshaped = true;
       e.builtVersion = c->shapeVersion();
       e.builtScale = pose.s;
     }
@@ -278,6 +285,7 @@ void PhysicsSystem::Impl::Refresh() {
   }
   for (auto& bp : bodies)
     if (bp && bp->body && bp->massDirty) RecomputeMass(*bp);
+  if (reshaped) meshShapes.Trim();
   refreshed = Now();
 }
 

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
@@ -52,6 +57,8 @@ struct Curve {
   Spline::Type type;
   bool closed;
   int segments;
+  // Catmull-Rom terms per segment (2 p1, a, b, c as in Position), or null.
+  const Vec3* terms = nullptr;
 
   int Next(int i) const { return (i + 1) % static_cast<int>(pts.size()); }
 
@@ -85,6 +92,11 @@ struct Curve {
       }
       case Spline::Type::CatmullRom:
       default: {
+        if (terms) {
+          // The same operations on the same terms, so the same bits.
+          const Vec3* q = terms + 4 * i;
+          return 0.5f * (q[0] + q[1] * t + q[2] * (t * t) + q[3] * (t * t * t));
+        }
         Vec3 p0 = Ctrl(i - 1), p1 = Ctrl(i), p2 = Ctrl(i + 1), p3 = Ctrl(i + 2);
         return 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (t * t) +
                        (3.0f * p1 - p0 - 3.0f * p2 + p3) * (t * t * t));
@@ -106,6 +118,10 @@ struct Curve {
       }
       case Spline::Type::CatmullRom:
       default: {
+        if (terms) {
+          const Vec3* q = terms + 4 * i;
+          return 0.5f * (q[1] + q[2] * (2 * t) + q[3] * (3 * t * t));
+        }
         Vec3 p0 = Ctrl(i - 1), p1 = Ctrl(i), p2 = Ctrl(i + 1), p3 = Ctrl(i + 2);
         return 0.5f * ((p2 - p0) + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (2 * t) +
                        (3.0f * p1 - p0 - 3.0f * p2 + p3) * (3 * t * t));
@@ -139,8 +155,23 @@ struct Curve {
   }
 };
 
-Curve CurveOf(const std::vector<SplinePoint>& pts, Spline::Type type, bool closed, int segments) {
-  return Curve{pts, type, closed, segments};
+Curve CurveOf(const std::vector<SplinePoint>& pts, Spline::Type type, bool closed, int segments,
+             const std::vector<Vec3>& terms) {
+  return Curve{pts, type, closed, segments, terms.size() == size_t(4) * segments && segments > 0 ? terms.data() : nullptr};
+}
+
+// The Catmull-Rom terms of every segment, for Curve::terms.
+void CatmullRomTerms(const Curve& c, std::vector<Vec3>& out) {
+  out.clear();
+  if (c.type != Spline::Type::CatmullRom || c.segments <= 0) return;
+  out.reserve(size_t(4) * c.segments);
+  for (int i = 0; i < c.segments; ++i) {
+    Vec3 p0 = c.Ctrl(i - 1), p1 = c.Ctrl(i), p2 = c.Ctrl(i + 1), p3 = c.Ctrl(i + 2);
+    out.push_back(2.0f * p1);
+    out.push_back(p2 - p0);
+    out.push_back(2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3);
+    out.push_back(3.0f * p1 - p0 - 3.0f * p2 + p3);
+  }
 }
 
 double Speed(const Curve& c, const glm::mat3& metric, double u) {
@@ -187,52 +218,162 @@ struct CatmullRomSegment {
   Vec3 Derivative(float t) const { return 0.5f * (a + b * (2 * t) + c * (3 * t * t)); }
 };
 
-// The same for Curve::Position.
-struct CatmullRomPositions {
-  Vec3 twoP1, a, b, c;
-  CatmullRomPositions(const Curve& cv, int i) {
-    Vec3 p0 = cv.Ctrl(i - 1), p1 = cv.Ctrl(i), p2 = cv.Ctrl(i + 1), p3 = cv.Ctrl(i + 2);
-    twoP1 = 2.0f * p1;
-    a = p2 - p0;
-    b = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
-    c = 3.0f * p1 - p0 - 3.0f * p2 + p3;
-  }
-  Vec3 Position(float t) const { return 0.5f * (twoP1 + a * t + b * (t * t) + c * (t * t * t)); }
-};
-
 bool IsIdentity(const glm::mat3& m) { return m == glm::mat3(1.0f); }
 
-double IntegrateCatmullRom(const Curve& cv, const std::vector<CatmullRomSegment>& segs, const glm::mat3& metric,
-                           bool identity, double a, double b) {
-  if (b <= a) return 0;
-  double half = 0.5 * (b - a), mid = 0.5 * (a + b), sum = 0;
-  for (int k = 0; k < 5; ++k) {
-    int i;
-    float t;
-    cv.Split(mid + half * kGaussX[k], i, t);
-    Vec3 d = segs[i].Derivative(t);
+// Where the Gauss points of one segment's table steps fall: point g of step
+// j (k = i * kSteps + j) at [g * kSteps + j], as Curve::Split gives it, which
+// for a point inside segment i is float(u - i) whatever the curve.
+struct SegmentParams {
+  float t[5 * kSteps];
+  bool inside = true;  // every point lies in segment i (always, but for a curve of 2^40 steps)
+
+  explicit SegmentParams(int i) {
+    for (int j = 0; j < kSteps; ++j) {
+      int k = i * kSteps + j;
+      double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+      double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+      for (int g = 0; g < 5; ++g) {
+        double u = mid + half * kGaussX[g];
+        inside = inside && u >= i && u < i + 1;
+        t[g * kSteps + j] = static_cast<float>(u - i);
+      }
+    }
+  }
+};
+
+// The first segments' parameters, worked out once: curves of the game have fewer.
+constexpr int kKnownSegments = 64;
+const SegmentParams& KnownParams(int i) {
+  static const std::vector<SegmentParams> known = [] {
+    std::vector<SegmentParams> v;
+    v.reserve(kKnownSegments);
+    for (int s = 0; s < kKnownSegments; ++s) v.emplace_back(s);
+    return v;
+  }();
+  return known[i];
+}
+
+// The running distance table of a Catmull-Rom curve: each step's length is
+// the five-point Gauss-Legendre sum of Integrate over [k, k+1] / kSteps, in
+// the same float and double operations in the same order, so the same bits.
+// The speeds of one segment's 5 * kSteps points are worked out four at a time
+// where the CPU can.
+class CatmullRomSteps {
+ public:
+  CatmullRomSteps(const Curve& cv, const glm::mat3& metric)
+      : cv_(cv), metric_(metric), identity_(IsIdentity(metric)) {}
+
+  void Fill(std::vector<double>& distance) const {
+    constexpr int kPoints = kSteps * 5;
+    float speed[kPoints];
+    for (int i = 0; i < cv_.segments; ++i) {
+      const CatmullRomSegment sg(cv_, i);
+      std::unique_ptr<SegmentParams> own;
+      if (i >= kKnownSegments) own = std::make_unique<SegmentParams>(i);
+      const SegmentParams& P = own ? *own : KnownParams(i);
+      if (P.inside) {
+        int p = 0;
+#if defined(__SSE2__)
+        for (; p + 4 <= kPoints; p += 4) Speeds4(sg, &P.t[p], &speed[p]);
+#endif
+        for (; p < kPoints; ++p) speed[p] = Speed(sg, P.t[p]);
+      } else {
+        for (int j = 0; j < kSteps; ++j) {
+          int k = i * kSteps + j;
+          double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+          double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+          for (int g = 0; g < 5; ++g) {
+            int seg;
+            float t;
+            cv_.Split(mid + half * kGaussX[g], seg, t);
+            speed[g * kSteps + j] = Speed(seg == i ? sg : CatmullRomSegment(cv_, seg), t);
+          }
+        }
+      }
+      double* out = &distance[size_t(i) * kSteps];
+#if defined(__SSE2__)
+      // Two steps at a time: the sums in the same order, lane by lane.
+      static_assert(kSteps % 2 == 0);
+      for (int j = 0; j < kSteps; j += 2) {
+        __m128d sum = _mm_setzero_pd();
+        for (int g = 0; g < 5; ++g) {
+          const float* sp = &speed[g * kSteps + j];
+          sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(kGaussW[g]), _mm_set_pd(sp[1], sp[0])));
+        }
+        double sums[2];
+        _mm_storeu_pd(sums, sum);
+        for (int l = 0; l < 2; ++l) {
+          int k = i * kSteps + j + l;
+          double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+          out[j + l + 1] = out[j + l] + sums[l] * (0.5 * (b - a));
+        }
+      }
+#else
+      for (int j = 0; j < kSteps; ++j) {
+        int k = i * kSteps + j;
+        double a = double(k) / kSteps, b = double(k + 1) / kSteps;
+        double half = 0.5 * (b - a), sum = 0;
+        for (int g = 0; g < 5; ++g) sum += kGaussW[g] * speed[g * kSteps + j];
+        out[j + 1] = out[j] + sum * half;
+      }
+#endif
+    }
+  }
+
+ private:
+  float Speed(const CatmullRomSegment& sg, float t) const {
+    Vec3 d = sg.Derivative(t);
     // Times the identity each component comes back as it was (but for the
     // sign of a zero, which a sum of squares does not see).
-    float q = identity ? glm::dot(d, d) : glm::dot(d, metric * d);
-    sum += kGaussW[k] * std::sqrt(std::max(0.0f, q));
+    float q = identity_ ? glm::dot(d, d) : glm::dot(d, metric_ * d);
+    return std::sqrt(std::max(0.0f, q));
   }
-  return sum * half;
-}
+
+#if defined(__SSE2__)
+  // Speed() at four parameters of one segment, lane by lane the same operations.
+  void Speeds4(const CatmullRomSegment& sg, const float* t, float* out) const {
+    const __m128 tt = _mm_loadu_ps(t);
+    const __m128 twoT = _mm_mul_ps(_mm_set1_ps(2.0f), tt);
+    const __m128 threeTT = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), tt), tt);
+    const __m128 halfV = _mm_set1_ps(0.5f);
+    auto component = [&](float a, float b, float c) {
+      __m128 v = _mm_add_ps(_mm_set1_ps(a), _mm_mul_ps(_mm_set1_ps(b), twoT));
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(c), threeTT));
+      return _mm_mul_ps(halfV, v);
+    };
+    const __m128 dx = component(sg.a.x, sg.b.x, sg.c.x);
+    const __m128 dy = component(sg.a.y, sg.b.y, sg.c.y);
+    const __m128 dz = component(sg.a.z, sg.b.z, sg.c.z);
+    __m128 q;
+    if (identity_) {
+      q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    } else {
+      const glm::mat3& m = metric_;
+      auto row = [&](int r) {
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[0][r]), dx), _mm_mul_ps(_mm_set1_ps(m[1][r]), dy));
+        return _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(m[2][r]), dz));
+      };
+      const __m128 mx = row(0), my = row(1), mz = row(2);
+      q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, mx), _mm_mul_ps(dy, my)), _mm_mul_ps(dz, mz));
+    }
+    // max(q, 0) keeps 0 for a NaN or a negative zero, as std::max(0.0f, q) does.
+    _mm_storeu_ps(out, _mm_sqrt_ps(_mm_max_ps(q, _mm_setzero_ps())));
+  }
+#endif
+
+  const Curve& cv_;
+  const glm::mat3& metric_;
+  const bool identity_;
+};
 }  // namespace
 
 void Spline::Measure(Table& t, const glm::mat3& metric) const {
   t.metric = metric;
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   int n = t.segments * kSteps;
   t.distance.assign(n + 1, 0.0);
   if (t.type == Type::CatmullRom && t.segments > 0) {
-    std::vector<CatmullRomSegment> segs;
-    segs.reserve(t.segments);
-    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
-    const bool identity = IsIdentity(metric);
-    for (int k = 0; k < n; ++k)
-      t.distance[k + 1] =
-          t.distance[k] + IntegrateCatmullRom(c, segs, metric, identity, double(k) / kSteps, double(k + 1) / kSteps);
+    CatmullRomSteps(c, metric).Fill(t.distance);
   } else {
     for (int k = 0; k < n; ++k)
       t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
@@ -243,22 +384,10 @@ void Spline::Measure(Table& t, const glm::mat3& metric) const {
 // The positions table serves only the nearest-point search: it is made on
 // the first one after a build.
 void Spline::FillPositions(Table& t) {
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   int steps = t.segments * kSteps;
   t.position.resize(t.segments > 0 ? steps + 1 : 0);
-  if (t.type == Type::CatmullRom && t.segments > 0) {
-    std::vector<CatmullRomPositions> segs;
-    segs.reserve(t.segments);
-    for (int i = 0; i < t.segments; ++i) segs.emplace_back(c, i);
-    for (int k = 0; k <= steps; ++k) {
-      int i;
-      float u;
-      c.Split(double(k) / kSteps, i, u);
-      t.position[k] = segs[i].Position(u);
-    }
-  } else {
-    for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
-  }
+  for (int k = 0; k <= steps && t.segments > 0; ++k) t.position[k] = c.Position(double(k) / kSteps);
   t.positionsKnown = true;
 }
 
@@ -270,8 +399,10 @@ void Spline::BuildTable() const {
   t.closed = closed_;
   int n = static_cast<int>(points_.size());
   t.segments = n < 2 ? 0 : (closed_ ? n : n - 1);
+  CatmullRomTerms(CurveOf(t.points, t.type, t.closed, t.segments, t.terms), t.terms);
   Measure(t, space_ == Space::Local ? Metric(ToWorld(Space::Local)) : glm::mat3(1.0f));
   table_ = std::move(t);
+  metricChecked_ = false;
   built_ = true;
   stale_ = false;
   ++tableSerial_;
@@ -293,24 +424,33 @@ void Spline::Rebuild() {
     for (auto* m : owner_->GetComponents<SplineMesh>()) m->Rebuild();
 }
 
-const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
+const Spline::Table& Spline::Current() const {
   if (!built_) BuildTable();
-  toWorld = ToWorld(table_.space);
   // Lengths are world lengths: a local curve whose object was scaled is
-  // measured again (moving or turning it changes nothing).
-  if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0) {
-    glm::mat3 g = Metric(toWorld);
+  // measured again (moving or turning it changes nothing). The answer holds
+  // until the object or one of its parents changes.
+  if (autoUpdate_ && table_.space == Space::Local && table_.segments > 0 &&
+      (!owner_ || !metricChecked_ || transform().ChangedSince(metricStamp_))) {
+    glm::mat3 g = Metric(ToWorld(Space::Local));
     if (!NearlyEqual(g, table_.metric)) {
       Measure(table_, g);
       ++tableSerial_;
     }
+    metricChecked_ = true;
+    metricStamp_ = Transform::changeCount();
   }
   return table_;
 }
 
+const Spline::Table& Spline::Built(glm::mat4& toWorld) const {
+  const Table& t = Current();
+  toWorld = ToWorld(t.space);
+  return t;
+}
+
 double Spline::ParamAt(const Table& t, double d) const {
   if (t.segments == 0) return 0;
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   const auto& D = t.distance;
   int n = static_cast<int>(D.size()) - 1;
   d = std::clamp(d, 0.0, t.length);
@@ -326,7 +466,7 @@ double Spline::ParamAt(const Table& t, double d) const {
 
 double Spline::DistanceAtParam(const Table& t, double u) const {
   if (t.segments == 0) return 0;
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   int n = static_cast<int>(t.distance.size()) - 1;
   u = std::clamp(u, 0.0, double(t.segments));
   int k = std::min(static_cast<int>(u * kSteps), n - 1);
@@ -338,7 +478,7 @@ SplineSample Spline::SampleAt(const Table& t, double u, const glm::mat4& m) cons
   glm::mat3 m3(m);
   Vec3 local(0), dir(0, 0, 1), normal(0, 1, 0);
   if (t.segments > 0) {
-    Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+    Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
     local = c.Position(u);
     dir = c.Direction(u);
     normal = c.Blend(u, [](const SplinePoint& p) { return p.normal; });
@@ -363,10 +503,7 @@ SplineSample Spline::SampleAt(const Table& t, double u, const glm::mat4& m) cons
   return s;
 }
 
-float Spline::Length() const {
-  glm::mat4 m;
-  return static_cast<float>(Built(m).length);
-}
+float Spline::Length() const { return static_cast<float>(Current().length); }
 
 SplineSample Spline::EvaluateDistance(float distance) const {
   glm::mat4 m;
@@ -390,7 +527,7 @@ SplineSample Spline::Project(const Vec3& q) const {
   const Table& t = Built(m);
   if (t.segments == 0) return SampleAt(t, 0, m);
   if (!t.positionsKnown) FillPositions(table_);
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments);
+  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   auto dist2 = [&](double u) {
     Vec3 d = TransformPoint(m, c.Position(u)) - q;
     return glm::dot(d, d);

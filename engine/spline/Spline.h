@@ -74,6 +74,7 @@ class Spline : public Component {
     Type type = Type::CatmullRom;
     bool closed = false;
     int segments = 0;
+    std::vector<Vec3> terms;       // Catmull-Rom: four per segment, worked out once
     std::vector<double> distance;  // at parameter k / kSteps
     std::vector<Vec3> position;    // curve space, at the same parameters (made on first use)
     bool positionsKnown = false;
@@ -84,7 +85,8 @@ class Spline : public Component {
   bool TableCurrent() const;
   void BuildTable() const;
   static void FillPositions(Table& t);
-  const Table& Built(glm::mat4& toWorld) const;  // with the curve space's matrix
+  const Table& Current() const;                 // brought up to date
+  const Table& Built(glm::mat4& toWorld) const;  // the same, with the curve space's matrix
   void Measure(Table& t, const glm::mat3& metric) const;
   glm::mat4 ToWorld(Space s) const;
   SplineSample SampleAt(const Table& t, double u, const glm::mat4& m) const;
@@ -102,6 +104,9 @@ class Spline : public Component {
   mutable bool built_ = false;
   mutable bool stale_ = true;  // points, space, type or closing changed since the table was built
   mutable uint64_t tableSerial_ = 0;
+  // The world metric was last compared with the table's at this transform count.
+  mutable bool metricChecked_ = false;
+  mutable uint64_t metricStamp_ = 0;
 };
 
 }  // namespace eng

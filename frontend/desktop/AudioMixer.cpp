@@ -12,6 +12,10 @@ namespace tovrin {
 namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
+constexpr int kBufferSamples = 1024;
+// The silent driver of scripted runs sleeps about a buffer's length between
+// mixes and closing waits for it: a short buffer lets such a run end at once.
+constexpr int kSilentBufferSamples = 256;
 
 void Put32(std::vector<unsigned char>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -65,7 +69,9 @@ bool AudioMixer::Open(std::string& why) {
     why = why_ = std::string("no audio: ") + SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool silent = driver && std::strcmp(driver, "dummy") == 0;
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, silent ? kSilentBufferSamples : kBufferSamples) != 0) {
     why = why_ = std::string("no audio device: ") + Mix_GetError();
     return false;
   }
@@ -88,6 +94,15 @@ Mix_Chunk* AudioMixer::Chunk(const std::shared_ptr<const eng::AudioClip>& clip) 
   if (!chunk) {
     eng::log::Warning("cannot play the clip " + clip->name + ": " + Mix_GetError());
     return nullptr;
+  }
+  // The mixer converts into a buffer sized for its converter's worst case
+  // (for the music, four times what the sound fills); keep what it fills.
+  if (chunk->allocated && chunk->abuf && chunk->alen > 0) {
+    if (auto* exact = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
+      std::memcpy(exact, chunk->abuf, chunk->alen);
+      SDL_free(chunk->abuf);
+      chunk->abuf = exact;
+    }
   }
   chunks_.emplace(clip.get(), Cached{clip, chunk});
   return chunk;

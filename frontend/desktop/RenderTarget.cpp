@@ -106,7 +106,7 @@ bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) 
   int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
 
   if (picture_.fbo == 0 || picture_.width != width || picture_.height != height) {
-    if (!Build(picture_, width, height, 1, true)) {
+    if (!Build(picture_, width, height, 1, true, true)) {
       Free(scene_);
       Free(resolve_);
       samples_ = 0;
@@ -213,20 +213,42 @@ std::vector<unsigned char> RenderTarget::ReadPixels() const {
   return px;
 }
 
-void RenderTarget::Present(int ww, int wh) const {
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, ww, wh);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+void RenderTarget::Present(int ww, int wh) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const int w = picture_.width, h = picture_.height;
-  if (w <= 0 || h <= 0 || ww <= 0 || wh <= 0) return;
+  if (w <= 0 || h <= 0 || ww <= 0 || wh <= 0 || !picture_.texture) {
+    glViewport(0, 0, std::max(ww, 0), std::max(wh, 0));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
   float s = std::min(static_cast<float>(ww) / w, static_cast<float>(wh) / h);
   int dw = static_cast<int>(w * s + 0.5f), dh = static_cast<int>(h * s + 0.5f);
   int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
-  glBlitFramebuffer(0, 0, w, h, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
-                    (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  if (dw != ww || dh != wh) {
+    glViewport(0, 0, ww, wh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // A textured triangle rather than a blit: a software renderer builds its
+  // blit code on first use, which alone costs a first frame some 60 ms;
+  // this program is the scene's own upscale, already built.
+  glViewport(dx, dy, dw, dh);
+  const GLint filter = dw == w && dh == h ? GL_NEAREST : GL_LINEAR;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, picture_.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  upscale_.Use();
+  upscale_.Set("uScene", 0);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace tovrin

@@ -42,7 +42,7 @@ class RenderTarget {
   std::vector<unsigned char> ReadPixels() const;
   // Copies the picture into the window's framebuffer, scaled to fit and
   // centred (black bars when the shapes differ).
-  void Present(int windowPixelWidth, int windowPixelHeight) const;
+  void Present(int windowPixelWidth, int windowPixelHeight);
 
   int width() const { return picture_.width; }
   int height() const { return picture_.height; }
@@ -63,7 +63,7 @@ class RenderTarget {
   static bool Build(Buffer& b, int width, int height, int samples, bool depth, bool texture = false);
   bool separateScene() const { return scene_.fbo != 0; }
 
-  Buffer picture_;  // full size, single-sampled, with depth for meshes drawn in the UI
+  Buffer picture_;  // full size, single-sampled, a texture with depth for meshes drawn in the UI
   Buffer scene_;    // scaled and/or multisampled; absent when the picture serves
   Buffer resolve_;  // single-sampled copy of a multisampled, scaled scene
   int samples_ = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "frontend/desktop/MipLevels.h"
+
 namespace tovrin {
 
 TextureCache::~TextureCache() {
@@ -31,7 +33,14 @@ GLuint TextureCache::Get(const std::shared_ptr<const eng::Sprite>& sprite) {
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels from the CPU (see MipLevels).
+  MipLevels::Level level{sprite->width, sprite->height, std::move(px)};
+  for (GLint n = 1;; ++n) {
+    MipLevels::Level next = MipLevels::Next(level.rgba.data(), level.width, level.height);
+    if (next.width == 0) break;
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.rgba.data());
+    level = std::move(next);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -13,6 +13,7 @@ RawTable D2TableMgr::LoadTable(const std::string& name, const std::optional<std:
 RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::string& tableText, int fieldLine,
                                      int contentLine) {
   RawTable rows;
+  TableReport report(tableName);
   std::string_view text = tableText;
   // A byte order mark from a spreadsheet export is encoding, not content.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -25,6 +26,7 @@ RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::st
 
   std::vector<std::string> fields;
   bool haveFields = false;
+  size_t cellCount = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     std::string_view piece = pieces[i];
@@ -32,7 +34,8 @@ RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::st
     if (n == fieldLine) {
       std::vector<std::string_view> cells = tabletext::Split(piece, '\t');
       if (cells.empty()) {
-        eng::log::Error("ParseTable fieldCnt <= 0, name:" + tableName);
+        report.Error([&] { return "ParseTable fieldCnt <= 0, name:" + tableName; });
+        report.Finish();
         return rows;
       }
       fields.clear();
@@ -42,23 +45,35 @@ RawTable D2TableMgr::LoadTableByText(const std::string& tableName, const std::st
     }
     if (n < contentLine) continue;
     if (!haveFields) {
-      eng::log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) + "), name: " + tableName);
+      report.Error([&] {
+        return "ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) + "), name: " + tableName;
+      });
+      report.Finish();
       return rows;
     }
     std::vector<std::string_view> cells = tabletext::Split(piece, '\t');
     if (cells.size() <= 1 && cells.size() < fields.size()) {
-      eng::log::Error("这是一个空行,表:" + tableName + " , 行:" + std::to_string(n));
+      report.Error([&] { return "这是一个空行,表:" + tableName + " , 行:" + std::to_string(n); });
       continue;
     }
+    if (cellCount + fields.size() > kMaxCells) {
+      eng::log::Error("table " + tableName + " holds more than " + std::to_string(kMaxCells) +
+                      " cells (columns x rows); lines from " + std::to_string(n) + " on are left out");
+      break;
+    }
+    cellCount += fields.size();
     RawRow row;
     // A later column of the same name wins.
     for (size_t c = 0; c < fields.size(); ++c)
       row[fields[c]] = c < cells.size() ? tabletext::TrimCopy(cells[c]) : std::string();
     std::string key(cells[0]);
     if (!rows.Add(key, std::move(row)))
-      eng::log::Error("ParseTable duplicate key, the first row is kept, name:" + tableName + ", key:" + key +
-                      ", line:" + std::to_string(n));
+      report.Error([&] {
+        return "ParseTable duplicate key, the first row is kept, name:" + tableName + ", key:" + key +
+               ", line:" + std::to_string(n);
+      });
   }
+  report.Finish();
   return rows;
 }
 

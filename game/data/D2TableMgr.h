@@ -11,6 +11,7 @@
 #include "game/data/RefBase.h"
 #include "game/data/RefEnum.h"
 #include "game/data/RefMap.h"
+#include "game/data/TableReport.h"
 #include "game/data/TableText.h"
 
 namespace tovrin {
@@ -20,6 +21,11 @@ namespace tovrin {
 // column names, content lines follow.
 class D2TableMgr {
  public:
+  // Every row holds an entry for every column, so a wide header over many
+  // short lines grows with columns x rows; past this many cells (far above
+  // any real table) the rest of a table is left out with one error line.
+  static constexpr size_t kMaxCells = 100000;
+
   // A missing text gives an empty table; `name` is the table's name for reports.
   static RawTable LoadTable(const std::string& name, const std::optional<std::string>& tableText, int fieldLine,
                             int contentLine);
@@ -48,15 +54,27 @@ class D2TableMgr {
 template <class K, class R>
 bool D2TableMgr::LoadByTable(RefMap<K, R>& _table, const RawTable& tableInfo) {
   const std::string name = TableName<R>();
+  TableReport report(name);
+  // The cell readers' reports count against this load too.
+  struct Counting {
+    TableReport* before = RefBase::report;
+    explicit Counting(TableReport& r) { RefBase::report = &r; }
+    ~Counting() { RefBase::report = before; }
+    Counting(const Counting&) = delete;
+    Counting& operator=(const Counting&) = delete;
+  } counting(report);
   int line = 3;
   for (const auto& [key, row] : tableInfo) {
     std::string failure = LoadGenericLineBySelf(_table, row, line);
     if (!failure.empty()) {
-      eng::log::Error(failure);
-      eng::log::Error(name + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行");
+      report.Error([&] { return failure; });
+      report.Error([&] {
+        return name + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行";
+      });
     }
     line += 1;
   }
+  report.Finish();
   eng::log::Info("LoadTable:<" + name + "> end !!! cnt:" + std::to_string(_table.size()));
   return true;
 }

@@ -17,8 +17,10 @@ const std::string* RefBase::Cell(const std::string& key) const {
 }
 
 void RefBase::ColumnReport(const std::string& key, std::string_view text) const {
-  Report("表\"" + std::string(FullName()) + "\"：第" + std::to_string(line) + "行第" + key + "列数据填写错误: " +
-         std::string(text));
+  Report([&] {
+    return "表\"" + std::string(FullName()) + "\"：第" + std::to_string(line) + "行第" + key + "列数据填写错误: " +
+           std::string(text);
+  });
 }
 
 int RefBase::GetInt(const std::string& key) const {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/data/RawTable.h"
 #include "game/data/RefEnum.h"
+#include "game/data/TableReport.h"
 #include "game/data/TableText.h"
 
 namespace tovrin {
@@ -40,6 +41,10 @@ class RefBase {
  protected:
   // The row being read right now; set by LoadByLine, cleared by ClearData.
   static inline const RawRow* lineValue = nullptr;
+  // The load the reports count against; none outside a table load (every
+  // report is written then).
+  static inline TableReport* report = nullptr;
+  friend class D2TableMgr;
 
   int GetInt(const std::string& key) const;
   float GetFloat(const std::string& key) const;
@@ -60,7 +65,11 @@ class RefBase {
   // header has no such column.
   const std::string* Cell(const std::string& key) const;
   void ColumnReport(const std::string& key, std::string_view text) const;
-  static void Report(const std::string& text) { eng::log::Error(text); }
+  // Builds and writes the text only when the load still shows reports.
+  template <class MakeText>
+  static void Report(MakeText&& make) {
+    if (!report || report->Take()) eng::log::Error(make());
+  }
 };
 
 template <class T>
@@ -78,14 +87,17 @@ template <class T>
 std::optional<T> RefBase::ParseValue(const std::string& _value) {
   if (_value.empty()) return T{};
   std::string_view v = tabletext::Trim(_value);
-  auto fail = [&](std::string_view why) -> std::optional<T> {
-    Report("ParseValue type:" + std::string(TypeName<T>()) + ", value:" + _value + ", failed: " + std::string(why));
+  auto fail = [&](std::string_view why, std::string_view more = {}) -> std::optional<T> {
+    Report([&] {
+      return "ParseValue type:" + std::string(TypeName<T>()) + ", value:" + _value + ", failed: " + std::string(why) +
+             std::string(more);
+    });
     return std::nullopt;
   };
   if constexpr (RefEnum<T>) {
     T out{};
     if (TryParseRefEnum(v, out)) return out;
-    return fail("no such value of " + std::string(RefEnumInfo<T>::name));
+    return fail("no such value of ", RefEnumInfo<T>::name);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return std::string(v);
   } else if constexpr (std::is_same_v<T, float>) {
@@ -118,7 +130,9 @@ E RefBase::GetEnum(const std::string& key) const {
   if (cell && text.empty()) return E{};
   E out{};
   if (TryParseRefEnum(text, out)) return out;
-  Report("字段名" + key + ":填写错误 " + std::string(RefEnumInfo<E>::name) + "枚举不存在" + text + "这个值, 将返回一个默认值");
+  Report([&] {
+    return "字段名" + key + ":填写错误 " + std::string(RefEnumInfo<E>::name) + "枚举不存在" + text + "这个值, 将返回一个默认值";
+  });
   return E{};
 }
 
@@ -143,13 +157,13 @@ template <class T>
 std::vector<T> RefBase::GetList(const std::string& orgi, char separator) const {
   std::vector<T> out;
   if (orgi.empty()) {
-    Report("原字符串" + orgi + "：为空");
+    Report([&] { return "原字符串" + orgi + "：为空"; });
     return out;
   }
   for (std::string_view part : tabletext::Split(orgi, separator)) {
     std::optional<T> v = ParseValue<T>(std::string(part));
     if (!v) {
-      Report("字符串转换失败,原字符串为" + orgi);
+      Report([&] { return "字符串转换失败,原字符串为" + orgi; });
       out.emplace_back();
     } else {
       out.push_back(std::move(*v));

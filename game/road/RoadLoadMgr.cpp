@@ -104,14 +104,7 @@ void RoadLoadMgr::SetDraft(const std::string& _path, const std::string& _name, s
 }
 
 std::optional<std::string> RoadLoadMgr::ReadLimited(const std::string& path) {
-  auto text = eng::Resources::LoadText(path);
-  if (!text) return std::nullopt;
-  if (text->size() > kMaxFileBytes) {
-    eng::log::Error("level file " + path + " is " + std::to_string(text->size()) + " bytes, more than the limit of " +
-                    std::to_string(kMaxFileBytes));
-    return std::nullopt;
-  }
-  return text;
+  return eng::Resources::LoadText(path, kMaxFileBytes, "level file");
 }
 
 std::optional<std::vector<std::string>> RoadLoadMgr::TryLoadLevel(const std::string& _path,

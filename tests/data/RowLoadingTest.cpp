@@ -202,3 +202,38 @@ TEST(RowLoading, SkinRowsAndGetRef) {
   EXPECT_EQ(RefSkin::GetRef(3001)->OtherID, 0);
   EXPECT_EQ(stick->OtherID, 3101) << "a row already handed out stays as it was";
 }
+
+TEST(RowLoading, ALongTableShowsItsFirstReportsAndCountsTheRest) {
+  test::CleanGame env;
+  // 30 rows without the OtherID column and with a bad SkinType: two reports
+  // a row, 60 in all. Every row still loads, with defaults where it must.
+  std::string text = "d\nSkinId\tSkinType\tUnLockType\n";
+  for (int i = 0; i < 30; ++i) text += std::to_string(3000 + i) + "\that\tnone\n";
+  eng::log::Capture log;
+  D2TableMgr::LoadByTable(RefSkin::cacheMap(), D2TableMgr::LoadTableByText("skin", text, 2, 3));
+
+  std::vector<std::string> errors = Errors(log);
+  ASSERT_EQ(errors.size(), static_cast<size_t>(TableReport::kShown) + 1);
+  EXPECT_EQ(errors[0], "字段名SkinType:填写错误 SkinType枚举不存在hat这个值, 将返回一个默认值");
+  EXPECT_EQ(errors[1], "表\"RefSkin\"：第3行第OtherID列数据填写错误: ");
+  EXPECT_EQ(errors[TableReport::kShown - 1], "表\"RefSkin\"：第7行第OtherID列数据填写错误: ");
+  EXPECT_EQ(errors.back(), "table skin: 50 more errors not shown (60 in all)");
+  EXPECT_TRUE(log.Has(Level::Info, "LoadTable:<skin> end !!! cnt:30"));
+  ASSERT_NE(RefSkin::GetRef(3029), nullptr);
+  EXPECT_EQ(RefSkin::GetRef(3029)->SkinType, SkinType{});
+
+  // The count starts again with each load, and a short one gives no summary;
+  // the parser's own reports are held to the same limit.
+  log.Clear();
+  std::string blanks = "d\nA\tB\n";
+  for (int i = 0; i < 3; ++i) blanks += "x\n";
+  D2TableMgr::LoadTableByText("refdata/probe", blanks, 2, 3);
+  EXPECT_EQ(Errors(log).size(), 3u);
+  log.Clear();
+  for (int i = 0; i < 20; ++i) blanks += "x\n";
+  D2TableMgr::LoadTableByText("refdata/probe", blanks, 2, 3);
+  errors = Errors(log);
+  ASSERT_EQ(errors.size(), static_cast<size_t>(TableReport::kShown) + 1);
+  EXPECT_EQ(errors[0], "这是一个空行,表:refdata/probe , 行:3");
+  EXPECT_EQ(errors.back(), "table refdata/probe: 13 more errors not shown (23 in all)");
+}

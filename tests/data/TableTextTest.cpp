@@ -125,3 +125,22 @@ TEST(TableText, MissingHeader) {
   EXPECT_TRUE(D2TableMgr::LoadTable("t", std::nullopt, 2, 3).empty());
   EXPECT_EQ(log.Count(Level::Error), 0);
 }
+
+TEST(TableText, ATableOfTooManyCellsIsCutWithOneLine) {
+  test::CleanGame env;
+  // 1000 columns over 101 two-cell lines would be 101,000 cells: the lines
+  // that fit are read, the rest left out.
+  std::string text = "d\n";
+  for (int c = 0; c < 1000; ++c) text += (c ? "\tc" : "c") + std::to_string(c);
+  text += "\n";
+  for (int r = 0; r < 101; ++r) text += std::to_string(r) + "\tx\n";
+  eng::log::Capture log;
+  RawTable t = D2TableMgr::LoadTableByText("refdata/wide", text, 2, 3);
+  ASSERT_EQ(t.size(), D2TableMgr::kMaxCells / 1000);
+  EXPECT_EQ(t.Find("99")->at("c1"), "x");
+  EXPECT_EQ(t.Find("99")->at("c999"), "");
+  EXPECT_EQ(t.Find("100"), nullptr);
+  EXPECT_TRUE(log.Has(Level::Error,
+                      "table refdata/wide holds more than 100000 cells (columns x rows); lines from 103 on are left out"));
+  EXPECT_EQ(log.Count(Level::Error), 1);
+}

@@ -14,6 +14,7 @@
 #include "engine/assets/FolderSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/ZipSource.h"
+#include "engine/core/Log.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -66,6 +67,23 @@ std::string ReadAll(const fs::path& f) {
   std::ifstream in(f, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A folder that counts the files read whole from it.
+class CountingSource : public ResourceSource {
+ public:
+  CountingSource(const std::string& root, std::map<std::string, int>& reads) : folder_(root), reads_(reads) {}
+  std::optional<std::string> Read(const std::string& file) const override {
+    ++reads_[file];
+    return folder_.Read(file);
+  }
+  bool IsFile(const std::string& file) const override { return folder_.IsFile(file); }
+  std::optional<std::uintmax_t> Size(const std::string& file) const override { return folder_.Size(file); }
+  const std::string& Where() const override { return folder_.Where(); }
+
+ private:
+  FolderSource folder_;
+  std::map<std::string, int>& reads_;
+};
 
 // Resets the store to the game's folder when a test ends.
 struct StoreScope {
@@ -200,4 +218,48 @@ TEST(ZipSource, AnEntryTwiceIsRefused) {
   // libzip itself may refuse the name on opening; either way one clear line.
   EXPECT_TRUE(why.find("appears twice") != std::string::npos || why.find("already exists") != std::string::npos)
       << why;
+}
+
+TEST(Resources, AFileOverItsLimitIsRefusedByItsSizeWithoutBeingRead) {
+  Dir d("limit");
+  d.Put("Level/at.txt", std::string(1000, 'a'));
+  d.Put("Level/over.txt", "");
+  fs::resize_file(d.root / "Level/over.txt", std::uintmax_t{64} << 20);  // sparse: nothing on disk
+  d.Put("Prefab/Big.json", "");
+  fs::resize_file(d.root / "Prefab/Big.json", std::uintmax_t{5} << 20);
+
+  std::map<std::string, int> reads;
+  StoreScope scope;
+  Resources::SetSource(std::make_unique<CountingSource>(d.root.string(), reads));
+  log::Capture cap;
+  EXPECT_EQ(Resources::LoadText("Level/at", 1000, "level file").value_or("?").size(), 1000u);
+  EXPECT_FALSE(Resources::LoadText("Level/over", 1000, "level file"));
+  EXPECT_TRUE(cap.Has(log::Level::Error, "level file Level/over is 67108864 bytes, more than the limit of 1000"));
+  EXPECT_FALSE(Resources::LoadPrefab("Prefab/Big"));
+  EXPECT_TRUE(cap.Has(log::Level::Error, "template Prefab/Big is 5242880 bytes, more than the limit of 4194304"));
+  EXPECT_FALSE(Resources::LoadText("Level/none", 1000, "level file"));
+  EXPECT_EQ(cap.Count(log::Level::Error), 2);
+
+  EXPECT_EQ(reads["Level/at.txt"], 1);
+  EXPECT_EQ(reads.count("Level/over.txt"), 0u);
+  EXPECT_EQ(reads.count("Prefab/Big.json"), 0u);
+  // Without a limit a file is read as before.
+  EXPECT_EQ(Resources::LoadText("Level/at").value_or("?").size(), 1000u);
+}
+
+TEST(ResourceSource, BothSourcesGiveAFilesSizeWithoutReadingIt) {
+  Dir d("sizes");
+  d.Put("ui/a.txt", "hello");
+  d.Put("ui/empty.txt", "");
+  FolderSource folder(d.root.string());
+  WriteZip(d.root / "game.zip", {{"ui/a.txt", "hello"}, {"ui/empty.txt", ""}});
+  std::string why;
+  auto zip = ZipSource::Open((d.root / "game.zip").string(), why);
+  ASSERT_TRUE(zip) << why;
+  for (const ResourceSource* src : {static_cast<const ResourceSource*>(&folder), static_cast<const ResourceSource*>(zip.get())}) {
+    EXPECT_EQ(src->Size("ui/a.txt").value_or(99), 5u) << src->Where();
+    EXPECT_EQ(src->Size("ui/empty.txt").value_or(99), 0u) << src->Where();
+    EXPECT_FALSE(src->Size("ui/none.txt")) << src->Where();
+    EXPECT_FALSE(src->Size("ui")) << src->Where();
+  }
 }

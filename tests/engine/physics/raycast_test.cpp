@@ -115,3 +115,42 @@ TEST_F(RaycastTest, RaysHitTriggersAndReportTheClosest) {
 }
 
 }  // namespace
+
+// Pieces of road with the same triangles share one shape; each still takes
+// rays where it stands, and a piece whose mesh changes gets its own again.
+TEST_F(RaycastTest, PiecesWithTheSameTrianglesShareAShapeAndEachTakesRaysWhereItStands) {
+  auto strip = std::make_shared<Mesh>();
+  strip->positions = {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 4}, {1, 0, 4}};
+  strip->indices = {0, 2, 1, 1, 2, 3};
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = Make("Piece" + std::to_string(i), Vec3(0, i * 0.5f, i * 4.0f));
+    g->SetLayer(Layers::Ray);
+    auto copy = std::make_shared<Mesh>(*strip);  // same content, another object
+    g->AddComponent<MeshCollider>()->SetSharedMesh(copy);
+    pieces.push_back(g);
+  }
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0.3f, 10, i * 4.0f + 2), Vec3(0, -1, 0), 100, probe, hit));
+    EXPECT_EQ(hit.gameObject(), pieces[i]);
+    EXPECT_NEAR(hit.point.y, i * 0.5f, 1e-5);
+  }
+  // The middle piece's mesh is raised: it alone moves up.
+  auto raised = std::make_shared<Mesh>(*strip);
+  for (Vec3& p : raised->positions) p.y += 2;
+  pieces[1]->GetComponent<MeshCollider>()->SetSharedMesh(raised);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0.3f, 10, i * 4.0f + 2), Vec3(0, -1, 0), 100, probe, hit));
+    EXPECT_NEAR(hit.point.y, i * 0.5f + (i == 1 ? 2 : 0), 1e-5);
+  }
+  // A wheel on the last piece sees it in its trigger.
+  GameObject* wheel = KinematicBody("Wheel", Vec3(0, 1.0f + 0.5f, 9));
+  Sphere(wheel, 0.6f, true);
+  auto* log = wheel->AddComponent<Recorder>();
+  Step();
+  EXPECT_EQ(log->Take(), Log{"enter Piece2"});
+}

@@ -1,0 +1,153 @@
+#include "engine/physics/OverlapTest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::physics {
+namespace {
+
+using Outcome = OverlapTest::Outcome;
+
+Outcome Judge(float depth, float slop, float margin) {
+  if (depth > slop + margin) return Outcome::Overlap;
+  if (depth < slop - margin) return Outcome::Apart;
+  return Outcome::Unsure;
+}
+
+struct Segment {
+  btVector3 a, b;
+  float radius;
+};
+
+Segment CapsuleSegment(const btCapsuleShape& c, const btTransform& t) {
+  btVector3 axis(0, 0, 0);
+  axis[c.getUpAxis()] = c.getHalfHeight();
+  return {t(axis), t(-axis), c.getRadius()};
+}
+
+// The capsule's axis comes within `depth` of the sphere's centre exactly.
+Outcome CapsuleSphere(const btCapsuleShape& c, const btTransform& ct, const btSphereShape& s, const btTransform& st,
+                      float slop, float margin) {
+  Segment seg = CapsuleSegment(c, ct);
+  const btVector3& p = st.getOrigin();
+  float t = OverlapTest::ClosestOnSegment(p, seg.a, seg.b);
+  float d = (seg.a + (seg.b - seg.a) * t - p).length();
+  return Judge(seg.radius + s.getRadius() - d, slop, margin);
+}
+
+// Only a sure overlap is told: a ball that fits in both shapes around the
+// capsule axis's point nearest the box centre, of radius r, means that
+// moving them apart takes at least 2r.
+Outcome CapsuleBox(const btCapsuleShape& c, const btTransform& ct, const btBoxShape& box, const btTransform& bt,
+                   float slop, float margin) {
+  Segment seg = CapsuleSegment(c, ct);
+  btTransform inv = bt.inverse();
+  btVector3 a = inv(seg.a), b = inv(seg.b);
+  float t = OverlapTest::ClosestOnSegment(btVector3(0, 0, 0), a, b);
+  btVector3 p = a + (b - a) * t;
+  btVector3 half = box.getHalfExtentsWithMargin();
+  float rounded = box.getMargin();  // Bullet rounds the box's edges by its margin
+  float room = seg.radius;
+  for (int i = 0; i < 3; ++i) {
+    float inside = half[i] - std::abs(p[i]);
+    if (inside < rounded) return Outcome::Unsure;  // near an edge the rounding counts
+    room = std::min(room, inside);
+  }
+  return 2 * room > slop + margin ? Outcome::Overlap : Outcome::Unsure;
+}
+
+// The deepest any triangle near the sphere lets it in. Triangles too thin
+// to have a normal are skipped as Bullet skips them; one so thin that
+// rounding could decide makes the answer unsure where it could matter.
+struct DeepestTriangle : btTriangleCallback {
+  btVector3 centre;
+  float radius;
+  float deepest = -1e30f;
+  bool unsure = false;
+  float care;  // depths below this cannot change the outcome
+
+  void processTriangle(btVector3* tri, int, int) override {
+    btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
+    float area2 = n.length2();
+    constexpr float kThin = SIMD_EPSILON * SIMD_EPSILON;
+    if (area2 < 4 * kThin) {
+      btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
+      if (radius - (centre - q).length() >= care) unsure = true;
+      return;
+    }
+    btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
+    deepest = std::max(deepest, radius - (centre - q).length());
+  }
+};
+
+Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTriangleMeshShape& mesh,
+                   const btTransform& mt, float slop, float margin) {
+  DeepestTriangle cb;
+  cb.centre = mt.invXform(st.getOrigin());
+  cb.radius = s.getRadius();
+  cb.care = slop - margin;
+  btVector3 reach(cb.radius + margin, cb.radius + margin, cb.radius + margin);
+  mesh.processAllTriangles(&cb, cb.centre - reach, cb.centre + reach);
+  if (cb.unsure) return Outcome::Unsure;
+  return Judge(cb.deepest, slop, margin);
+}
+
+}  // namespace
+
+float OverlapTest::ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
+  btVector3 ab = b - a;
+  float len2 = ab.length2();
+  if (len2 <= 0) return 0;
+  return std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f);
+}
+
+btVector3 OverlapTest::ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
+                                         const btVector3& c) {
+  // By the region of the triangle's plane p falls in: a vertex, an edge or the face.
+  btVector3 ab = b - a, ac = c - a, ap = p - a;
+  float d1 = ab.dot(ap), d2 = ac.dot(ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  btVector3 bp = p - b;
+  float d3 = ab.dot(bp), d4 = ac.dot(bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  btVector3 cp = p - c;
+  float d5 = ab.dot(cp), d6 = ac.dot(cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  float va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  float sum = va + vb + vc;
+  if (!(sum > 0)) return a;  // no area: the vertex stands for it
+  return a + ab * (vb / sum) + ac * (vc / sum);
+}
+
+OverlapTest::Outcome OverlapTest::Test(const btCollisionObject& a, const btCollisionObject& b, float slop,
+                                       float margin) {
+  const btCollisionObject* x = &a;
+  const btCollisionObject* y = &b;
+  // One order per kind of pair: capsule first, else sphere first.
+  auto rank = [](int type) {
+    return type == CAPSULE_SHAPE_PROXYTYPE ? 0 : type == SPHERE_SHAPE_PROXYTYPE ? 1 : 2;
+  };
+  if (rank(y->getCollisionShape()->getShapeType()) < rank(x->getCollisionShape()->getShapeType())) std::swap(x, y);
+  const btCollisionShape* sx = x->getCollisionShape();
+  const btCollisionShape* sy = y->getCollisionShape();
+  const btTransform& tx = x->getWorldTransform();
+  const btTransform& ty = y->getWorldTransform();
+  int kx = sx->getShapeType(), ky = sy->getShapeType();
+  if (kx == CAPSULE_SHAPE_PROXYTYPE && ky == SPHERE_SHAPE_PROXYTYPE)
+    return CapsuleSphere(*static_cast<const btCapsuleShape*>(sx), tx, *static_cast<const btSphereShape*>(sy), ty, slop,
+                         margin);
+  if (kx == CAPSULE_SHAPE_PROXYTYPE && ky == BOX_SHAPE_PROXYTYPE)
+    return CapsuleBox(*static_cast<const btCapsuleShape*>(sx), tx, *static_cast<const btBoxShape*>(sy), ty, slop,
+                      margin);
+  if (kx == SPHERE_SHAPE_PROXYTYPE && ky == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return SphereMesh(*static_cast<const btSphereShape*>(sx), tx, *static_cast<const btBvhTriangleMeshShape*>(sy), ty,
+                      slop, margin);
+  return Outcome::Unsure;
+}
+
+}  // namespace eng::physics

@@ -1,0 +1,219 @@
+// The quick overlap answers agree with Bullet's own contact test wherever
+// they give one, and they do give one in the plain cases.
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/Mesh.h"
+#include "engine/physics/MeshShapes.h"
+#include "engine/physics/OverlapTest.h"
+
+using eng::physics::OverlapTest;
+using Outcome = OverlapTest::Outcome;
+
+namespace {
+
+constexpr float kSlop = 1e-4f;
+constexpr float kMargin = 2e-3f;
+
+// Bullet's deepest contact between the two objects (+inf: none).
+float BulletDeepest(btCollisionObject& a, btCollisionObject& b) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &config);
+  world.addCollisionObject(&a);
+  world.addCollisionObject(&b);
+  world.performDiscreteCollisionDetection();
+  float deepest = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) deepest = std::min(deepest, m->getContactPoint(j).getDistance());
+  }
+  world.removeCollisionObject(&a);
+  world.removeCollisionObject(&b);
+  return deepest;
+}
+
+btTransform RandomPlacement(std::mt19937& rng, float spread) {
+  std::uniform_real_distribution<float> pos(-spread, spread), ang(-3.14159f, 3.14159f);
+  btQuaternion q;
+  q.setEulerZYX(ang(rng), ang(rng), ang(rng));
+  return btTransform(q, btVector3(pos(rng), pos(rng), pos(rng)));
+}
+
+// A bumpy open grid of triangles, a stand-in for a road surface, with a
+// few triangles folded to nothing.
+struct Surface {
+  btTriangleMesh triangles;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  Surface() {
+    const int n = 8;
+    auto at = [](int i, int j) {
+      return btVector3(i * 0.5f - 2, 0.15f * std::sin(i * 1.3f) * std::cos(j * 0.7f), j * 0.5f - 2);
+    };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        triangles.addTriangle(at(i, j), at(i + 1, j), at(i, j + 1));
+        triangles.addTriangle(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    triangles.addTriangle(at(2, 2), at(2, 2), at(3, 3));  // no area
+    shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
+  }
+};
+
+struct Kinds {
+  const char* name;
+  std::function<std::unique_ptr<btCollisionShape>()> a, b;
+  float spread;  // placements within this of the origin
+};
+
+TEST(OverlapTest, SureAnswersAgreeWithBulletAndPlainCasesAreSure) {
+  Surface surface;
+  const Kinds kinds[] = {
+      {"capsule/sphere", [] { return std::make_unique<btCapsuleShape>(0.35f, 0.6f); },
+       [] { return std::make_unique<btSphereShape>(0.3f); }, 0.9f},
+      {"capsuleX/sphere", [] { return std::make_unique<btCapsuleShapeX>(0.2f, 1.0f); },
+       [] { return std::make_unique<btSphereShape>(0.5f); }, 1.0f},
+      {"capsule/box",
+       [] { return std::make_unique<btCapsuleShape>(0.35f, 0.6f); },
+       [] {
+         auto box = std::make_unique<btBoxShape>(btVector3(0.21f, 0.4f, 0.15f));
+         box->setMargin(0.005f);
+         return box;
+       },
+       0.25f},
+      {"capsuleZ/flat box",
+       [] { return std::make_unique<btCapsuleShapeZ>(0.1f, 0.5f); },
+       [] {
+         auto box = std::make_unique<btBoxShape>(btVector3(1.0f, 0.05f, 1.0f));
+         box->setMargin(0.005f);
+         return box;
+       },
+       0.3f},
+  };
+  std::mt19937 rng(7);
+  for (const Kinds& k : kinds) {
+    SCOPED_TRACE(k.name);
+    auto sa = k.a();
+    auto sb = k.b();
+    int sure[3] = {0, 0, 0};
+    for (int i = 0; i < 1500; ++i) {
+      btCollisionObject a, b;
+      a.setCollisionShape(sa.get());
+      b.setCollisionShape(sb.get());
+      a.setWorldTransform(RandomPlacement(rng, k.spread));
+      b.setWorldTransform(RandomPlacement(rng, k.spread));
+      Outcome quick = OverlapTest::Test(a, b, kSlop, kMargin);
+      ASSERT_EQ(quick, OverlapTest::Test(b, a, kSlop, kMargin)) << "at " << i;
+      ++sure[static_cast<int>(quick)];
+      if (quick == Outcome::Unsure) continue;
+      float deepest = BulletDeepest(a, b);
+      ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "at " << i << ", Bullet's depth " << deepest;
+    }
+    EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
+    if (std::string(k.name).find("sphere") != std::string::npos) {
+      EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+    }
+  }
+
+  // Spheres over the surface: resting on it, sunk into it, above it.
+  btSphereShape wheel(0.75f);
+  int sure[3] = {0, 0, 0};
+  for (int i = 0; i < 1500; ++i) {
+    btCollisionObject ball, ground;
+    ball.setCollisionShape(&wheel);
+    ground.setCollisionShape(surface.shape.get());
+    btTransform place = RandomPlacement(rng, 0.3f);
+    ground.setWorldTransform(place);
+    std::uniform_real_distribution<float> across(-2.0f, 2.0f), height(0.4f, 1.1f);
+    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), place(btVector3(across(rng), height(rng), across(rng)))));
+    Outcome quick = OverlapTest::Test(ball, ground, kSlop, kMargin);
+    ASSERT_EQ(quick, OverlapTest::Test(ground, ball, kSlop, kMargin)) << "at " << i;
+    ++sure[static_cast<int>(quick)];
+    if (quick == Outcome::Unsure) continue;
+    float deepest = BulletDeepest(ball, ground);
+    ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "sphere at " << i << ", Bullet's depth " << deepest;
+  }
+  EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
+  EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+}
+
+TEST(OverlapTest, PairsItDoesNotKnowAndNearTouchingPairsAreLeftToBullet) {
+  btSphereShape s(0.5f);
+  btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+  btCapsuleShape cap(0.25f, 1.0f);
+  btCollisionObject a, b;
+  a.setCollisionShape(&s);
+  b.setCollisionShape(&box);
+  EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Unsure);  // sphere/box: Bullet's own is cheap
+  a.setCollisionShape(&cap);
+  b.setCollisionShape(&s);
+  // Capsule axis along Y, radius 0.25; the sphere's surface 0.001 into it.
+  b.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.749f, 0, 0)));
+  EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Unsure);
+  b.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.7f, 0, 0)));
+  EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Overlap);
+  b.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.8f, 0, 0)));
+  EXPECT_EQ(OverlapTest::Test(a, b, kSlop, kMargin), Outcome::Apart);
+}
+
+}  // namespace
+
+namespace {
+
+eng::Mesh Strip(float lift) {
+  eng::Mesh m;
+  m.positions = {{-1, lift, 0}, {1, lift, 0}, {-1, lift, 4}, {1, lift, 4}};
+  m.indices = {0, 2, 1, 1, 2, 3, 0, 1, 7};  // the last triangle points past the vertices: left out
+  return m;
+}
+
+TEST(MeshShapes, SameTrianglesAtTheSameScaleShareAShapeWhoseTreeWaitsForItsFirstUse) {
+  eng::physics::MeshShapes shapes;
+  auto a = shapes.Get(Strip(0), eng::Vec3(1));
+  auto b = shapes.Get(Strip(0), eng::Vec3(1));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->getMeshInterface()->getNumSubParts(), 1);
+  EXPECT_NE(shapes.Get(Strip(0), eng::Vec3(2)), a);    // scaled: other triangles
+  EXPECT_NE(shapes.Get(Strip(0.5f), eng::Vec3(1)), a); // moved up
+  eng::Mesh none;
+  none.positions = {{0, 0, 0}};
+  none.indices = {0, 1, 2};
+  EXPECT_EQ(shapes.Get(none, eng::Vec3(1)), nullptr);
+
+  EXPECT_EQ(a->getOptimizedBvh(), nullptr);
+  eng::physics::MeshShapes::Ready(a.get());
+  ASSERT_NE(a->getOptimizedBvh(), nullptr);
+  // The bounds were there from the start and the tree does not move them.
+  btVector3 mn, mx;
+  a->getAabb(btTransform::getIdentity(), mn, mx);
+  EXPECT_NEAR(mn.x(), -1, 1e-6);
+  EXPECT_NEAR(mx.z(), 4, 1e-6);
+}
+
+TEST(MeshShapes, UnusedShapesAreKeptForAWhileThenLetGo) {
+  eng::physics::MeshShapes shapes;
+  auto held = shapes.Get(Strip(-1), eng::Vec3(1));
+  const size_t extra = 10;
+  for (size_t i = 0; i < eng::physics::MeshShapes::kKeptUnused + extra; ++i)
+    shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
+  shapes.Trim();
+  EXPECT_EQ(shapes.size(), eng::physics::MeshShapes::kKeptUnused + 1);
+  EXPECT_EQ(shapes.Get(Strip(-1), eng::Vec3(1)), held);  // in use: kept
+  // The newest unused ones are the ones kept.
+  auto before = shapes.size();
+  shapes.Get(Strip(static_cast<float>(eng::physics::MeshShapes::kKeptUnused + extra - 1)), eng::Vec3(1));
+  EXPECT_EQ(shapes.size(), before);
+  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again
+  EXPECT_EQ(shapes.size(), before + 1);
+}
+
+}  // namespace
