@@ -74,10 +74,18 @@ uniform vec3 uDeep;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+// A sine from two parabolas, within a thousandth of sin(): a software
+// renderer works sin() out by a long series, and the sea covers much of
+// the screen.
+float wave(float x) {
+  float t = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;  // -1..1 over one period
+  float y = 4.0 * t * (1.0 - abs(t));
+  return y * (0.775 + 0.225 * abs(y));
+}
 void main() {
   float d = length(uEye - vWorld);
   // Slow broad swells, brighter on their crests; they fade out with distance.
-  float w = sin(vWorld.x * 0.11 + sin(vWorld.z * 0.05) * 2.0) * sin(vWorld.z * 0.09 + vWorld.x * 0.03);
+  float w = wave(vWorld.x * 0.11 + wave(vWorld.z * 0.05) * 2.0) * wave(vWorld.z * 0.09 + vWorld.x * 0.03);
   float near = 1.0 - smoothstep(40.0, 260.0, d);
   vec3 c = uDeep * (1.0 + 0.07 * w * near);
   c = mix(c, uFogColor * 0.92, 0.25 * smoothstep(0.0, uFog.x, d));
@@ -86,25 +94,18 @@ void main() {
 }
 )";
 
-const char* kSolidFs = R"(#version 330 core
-in vec3 vNormal;
+const char* kSolidFs = R"(
+in vec3 vLight;
 in vec3 vWorld;
 uniform vec3 uColor;
-uniform float uFlat;
-uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(vec3(0.45, 0.45, 0.5), vec3(0.7, 0.76, 0.86), 0.5 + 0.5 * n.y) * 0.62;
-  vec3 c = uColor * (ambient + vec3(1.0, 0.94, 0.82) * 0.5 * diffuse);
-  c = mix(c, uColor, uFlat);  // clouds glow rather than shade
   float d = length(uEye - vWorld);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), 1.0);
+  fragColor = vec4(mix(uColor * vLight, uFogColor, fog * fog), 1.0);
 }
 )";
 
@@ -301,7 +302,12 @@ void WorldPass::Draw(eng::World& world, const View& v) {
   if (gpu && !pieces_.empty()) {
     solid_.Use();
     solid_.Set("uViewProj", v.viewProj);
-    solid_.Set("uToLight", -kLightTravel);
+    LitLight light;
+    light.toLight = -kLightTravel;
+    light.ambientLow = eng::Vec3(0.45f, 0.45f, 0.5f) * 0.62f;
+    light.ambientHigh = eng::Vec3(0.7f, 0.76f, 0.86f) * 0.62f;
+    light.sun = eng::Vec3(1.0f, 0.94f, 0.82f) * 0.5f;
+    light.SetOn(solid_);
     solid_.Set("uEye", v.eye);
     solid_.Set("uFogColor", v.horizon);
     solid_.Set("uFog", v.fog);
