@@ -112,6 +112,7 @@ void Transform::SetSiblingIndex(int index) {
   int cur = GetSiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (cur == index) return;
+  NoteStructureChange();
   auto self = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(self));
@@ -155,6 +156,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   to.push_back(std::move(self));
   parent_ = newParent;
   Touch();
+  // What moves may hold watched nodes anywhere below it.
+  SceneChanges::NoteStructure();
+  SceneChanges::NoteWatched();
 
   if (worldPositionStays) {
     SetPosition(pos);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SceneChanges.h"
 
 namespace eng {
 
@@ -47,6 +48,24 @@ class Transform {
   }
   // The counter's current value: stamps taken now are current.
   static uint64_t changeCount() { return changes_; }
+  // A watched transform's changes also count in SceneChanges::watched()
+  // (the UI watches its rect nodes, so that an unchanged UI is not laid out again).
+  void SetWatched(bool v) {
+    if (v && !watched_) SceneChanges::NoteWatched();
+    watched_ = v;
+  }
+  bool watched() const { return watched_; }
+  // Counts a change of the hierarchy at this node (an object made, destroyed,
+  // (de)activated, a component added ...) in SceneChanges: in structure(),
+  // and in watched() as well when this transform or one above it is watched.
+  void NoteStructureChange() const {
+    SceneChanges::NoteStructure();
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->watched_) {
+        SceneChanges::NoteWatched();
+        return;
+      }
+  }
 
   // World placement, derived from the parents.
   Vec3 position() const;
@@ -96,7 +115,10 @@ class Transform {
     field = v;
     Touch();
   }
-  void Touch() { version_ = ++changes_; }
+  void Touch() {
+    version_ = ++changes_;
+    if (watched_) SceneChanges::NoteWatched();
+  }
 
   static inline uint64_t changes_ = 0;
   uint64_t version_ = 0;
@@ -104,6 +126,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable uint64_t worldStamp_ = 0;
   mutable bool worldKnown_ = false;
+  bool watched_ = false;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

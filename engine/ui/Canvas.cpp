@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Input.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -21,14 +22,28 @@ Vec2 Screen() {
 
 void Canvas::SetReferenceResolution(Vec2 v) {
   referenceResolution_ = Vec2(std::max(1.0f, v.x), std::max(1.0f, v.y));
+  SceneChanges::NoteWatched();
 }
 
-void Canvas::SetMatchWidthOrHeight(float v) { match_ = std::clamp(v, 0.0f, 1.0f); }
+void Canvas::SetMatchWidthOrHeight(float v) {
+  match_ = std::clamp(v, 0.0f, 1.0f);
+  SceneChanges::NoteWatched();
+}
+
+void Canvas::SetKeepAspect(bool v) {
+  keepAspect_ = v;
+  SceneChanges::NoteWatched();
+}
 
 bool Canvas::isRootCanvas() const {
-  for (Transform* p = transform().parent(); p; p = p->parent())
-    if (p->gameObject().GetComponent<Canvas>()) return false;
-  return true;
+  const uint64_t now = SceneChanges::structure();
+  if (rootKnown_ && rootStamp_ == now) return root_;
+  root_ = true;
+  for (Transform* p = transform().parent(); p && root_; p = p->parent())
+    if (p->gameObject().GetComponent<Canvas>()) root_ = false;
+  rootStamp_ = now;
+  rootKnown_ = true;
+  return root_;
 }
 
 float Canvas::scaleFactor() const {
@@ -62,6 +77,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
+  SceneChanges::NoteWatched();
   fields::Read(j, "sortingOrder", sortingOrder_, &ctx);
   fields::Read(j, "overrideSorting", overrideSorting_, &ctx);
   Vec2 v;

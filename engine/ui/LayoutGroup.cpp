@@ -25,6 +25,7 @@ void LayoutGroup::Place(RectTransform& child, float left, float top, Vec2 size) 
 }
 
 void LayoutGroup::LoadCommon(const nlohmann::json& j, LoadContext& ctx) {
+  SettingsChanged();
   std::vector<float> pad;
   if (fields::Read(j, "padding", pad, &ctx)) {
     if (pad.size() == 4) padding_ = {pad[0], pad[1], pad[2], pad[3]};

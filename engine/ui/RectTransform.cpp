@@ -1,10 +1,12 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
 
 namespace eng {
@@ -19,10 +21,20 @@ RectTransform& RectTransform::Ensure(GameObject& go) {
   return *go.AddComponent<RectTransform>();
 }
 
-bool RectTransform::IsRootCanvas() const {
-  auto* c = gameObject().GetComponent<Canvas>();
-  return c && c->isRootCanvas();
+Canvas* RectTransform::RootCanvas() const {
+  const uint64_t now = SceneChanges::structure();
+  if (!rootKnown_ || rootStamp_ != now) {
+    auto* c = gameObject().GetComponent<Canvas>();
+    rootCanvas_ = Ref<Canvas>(c && c->isRootCanvas() ? c : nullptr);
+    rootStamp_ = now;
+    rootKnown_ = true;
+  }
+  return rootCanvas_.get();
 }
+
+bool RectTransform::IsRootCanvas() const { return RootCanvas() != nullptr; }
+
+void RectTransform::Awake() { transform().SetWatched(true); }
 
 Rect RectTransform::ParentRect() const {
   Transform* p = transform().parent();
@@ -32,8 +44,8 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
-  if (IsRootCanvas()) {
-    Vec2 s = gameObject().GetComponent<Canvas>()->size();
+  if (Canvas* root = RootCanvas()) {
+    Vec2 s = root->size();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
   Vec2 size = (anchorMax_ - anchorMin_) * Vec2(parent.width, parent.height) + sizeDelta_;
@@ -51,14 +63,18 @@ void RectTransform::Reconcile(const Rect& parent) const {
   anchoredPosition_ = local - ref;
   written_ = local;
   synced_ = true;
+  SceneChanges::NoteWatched();
 }
 
 void RectTransform::Write(const Rect& parent) {
   if (IsRootCanvas()) return;
   Vec2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
   Vec2 local = pmin + psize * Mix(anchorMin_, anchorMax_, pivot_) + anchoredPosition_;
-  Vec3 p = transform().localPosition();
-  if (p.x != local.x || p.y != local.y) transform().SetLocalPosition({local.x, local.y, p.z});
+  Transform& t = transform();
+  t.SetWatched(true);
+  Vec3 p = t.localPosition();
+  if (p.x != local.x || p.y != local.y) t.SetLocalPosition({local.x, local.y, p.z});
+  if (!synced_ || std::memcmp(&written_, &local, sizeof local) != 0) SceneChanges::NoteWatched();
   written_ = local;
   synced_ = true;
 }
@@ -89,6 +105,7 @@ void RectTransform::Change(F&& f) {
   Rect parent = ParentRect();
   ReconcileTree(*this, parent);
   f();
+  SceneChanges::NoteWatched();
   WriteTree(*this, parent);
 }
 
@@ -120,6 +137,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
   Rect parent = ParentRect();
   Reconcile(parent);
   anchoredPosition_ = v;
+  SceneChanges::NoteWatched();
   Write(parent);
 }
 
@@ -156,6 +174,7 @@ Rect RectTransform::ScreenRect() const {
 }
 
 void RectTransform::Load(const nlohmann::json& j, LoadContext& ctx) {
+  SceneChanges::NoteWatched();
   fields::Read(j, "anchorMin", anchorMin_, &ctx);
   fields::Read(j, "anchorMax", anchorMax_, &ctx);
   fields::Read(j, "pivot", pivot_, &ctx);

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -54,6 +55,7 @@ void UISystem::Register(Canvas* c) {
   for (auto& r : canvases_)
     if (r.get() == c) return;
   canvases_.emplace_back(c);
+  SceneChanges::NoteWatched();
 }
 
 std::vector<Canvas*> UISystem::Canvases() {
@@ -64,13 +66,33 @@ std::vector<Canvas*> UISystem::Canvases() {
   return out;
 }
 
+bool UISystem::LayoutStillHolds(Vec2 screen) const {
+  if (!laidOut_.quiet || laidOut_.watched != SceneChanges::watched() || laidOut_.screen != screen) return false;
+  for (auto& r : laidOut_.roots) {
+    Canvas* c = r.get();
+    if (!c) return false;
+    if (Transform* p = c->transform().parent(); p && p->ChangedSince(laidOut_.stamp)) return false;
+  }
+  return true;
+}
+
 void UISystem::UpdateLayout() {
+  const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
+  if (LayoutStillHolds(screen)) return;
+  const uint64_t watched = SceneChanges::watched();
+  const uint64_t stamp = Transform::changeCount();
+  laidOut_.roots.clear();
   for (auto* c : Canvases()) {
     if (!c->isRootCanvas()) continue;
     c->PlaceRoot();
     auto& rt = RectTransform::Ensure(c->gameObject());
     LayoutTree(rt, Rect{});
+    laidOut_.roots.emplace_back(c);
   }
+  laidOut_.quiet = SceneChanges::watched() == watched;
+  laidOut_.watched = watched;
+  laidOut_.stamp = stamp;
+  laidOut_.screen = screen;
 }
 
 // ---- raycasts ----

@@ -34,7 +34,15 @@ class UISystem : public System {
   void BeforeUpdate(float dt) override;
   // Places root canvases for the screen size, runs layout groups, and
   // rewrites every active RectTransform's local position.
+  //
+  // A pass that changed nothing is not run again until something it reads
+  // may have changed: a rect node's transform, a rect or layout setting, the
+  // structure of the UI's trees (all counted in SceneChanges::watched()), the
+  // screen size, or the placement of a root canvas's parent. A pass is a
+  // function of exactly those, so the skipped pass would change nothing either.
   void UpdateLayout();
+  // The next UpdateLayout runs in full, whether or not anything it reads changed.
+  void InvalidateLayout() { laidOut_.quiet = false; }
   // Hit objects under a screen point, topmost first.
   std::vector<GameObject*> Raycast(Vec2 screenPos);
   bool IsPointerOverUI();
@@ -54,6 +62,16 @@ class UISystem : public System {
   static void Send(GameObject* target, PointerEventType type, PointerEventData& d);
   static void LayoutTree(RectTransform& rt, const Rect& parent);
   static void LayoutNode(GameObject& go, const Rect& parent);
+
+  bool LayoutStillHolds(Vec2 screen) const;
+
+  // What the last quiet layout pass read (see UpdateLayout).
+  struct LaidOut {
+    bool quiet = false;
+    uint64_t watched = 0, stamp = 0;
+    Vec2 screen{0, 0};
+    std::vector<Ref<Canvas>> roots;
+  } laidOut_;
 
   World* world_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/spline/SplineMesh.h"
 #include "game/app/ToolMgr.h"
 #include "game/content/ObjectPool.h"
 #include "game/road/ItemProxy.h"
@@ -292,6 +293,55 @@ void LevelChecker::CheckRails(LevelReport& r) {
   }
 }
 
+// The stretches of rail pieces where a flat road or deck, centred and wider
+// than the reach with half a unit to spare, lies under every spread: the
+// piece's own road (its clip range) and its decks (their authored extent
+// from where they are laid), a unit in from either end, in road distance.
+std::vector<LevelChecker::Span> LevelChecker::WideSpans(const LevelReport& r) const {
+  std::vector<Span> out;
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  auto* road = ctrl ? ctrl->GetRoad(GameType::Tovrin) : nullptr;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (!road || !pool) return out;
+  const float half = kMaxSpread + kWheelOffset + 0.5f, margin = 1.0f;
+  auto wideMesh = [&](const eng::SplineMesh* m, float offset) {
+    return m && m->shape().empty() && m->width() * 0.5f - offset >= half;
+  };
+  auto add = [&](const LevelReport::Piece& p, float from, float to) {
+    from = std::max(from, p.start) + margin;
+    to = std::min(to, p.start + p.length) - margin;
+    if (to > from) out.push_back({from, to});
+  };
+  size_t k = 0;
+  for (auto& p : r.pieces) {
+    if (!p.built) continue;
+    eng::Spline* s = k < road->roadList.size() ? road->roadList[k].get() : nullptr;
+    ++k;
+    if (!p.rails || !s) continue;
+    eng::GameObject& go = s->gameObject();
+    if (auto* m = go.GetComponent<eng::SplineMesh>(); wideMesh(m, 0.0f))
+      add(p, p.start + static_cast<float>(m->clipFrom()) * p.length, p.start + static_cast<float>(m->clipTo()) * p.length);
+    auto* rails = go.GetComponent<SplineProxy>();
+    if (!rails) continue;
+    for (auto& e : rails->itemList) {
+      eng::GameObject* part = e.prefab.get();
+      PrefabPtr t = part ? pool->GetPrefab("Tovrin/Track/" + part->name()) : nullptr;
+      if (!t || !part->activeSelf()) continue;
+      TemplateNode root = TemplateNode::Root(t);
+      auto pts = root.CurvePoints();
+      if (pts.empty() || root.worldPosition() != eng::Vec3(0)) continue;
+      float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest(), side = 0;
+      for (auto& q : pts) {
+        lo = std::min(lo, q.position.z);
+        hi = std::max(hi, q.position.z);
+        side = std::max(side, std::abs(q.position.x));
+      }
+      if (wideMesh(part->GetComponent<eng::SplineMesh>(), side)) add(p, p.start + e.distance + lo, p.start + e.distance + hi);
+    }
+  }
+  return out;
+}
+
 RideGrid LevelChecker::Survey(const LevelReport& r) {
   RideGrid g;
   RoadCtrl* ctrl = RoadCtrl::Instance();
@@ -309,6 +359,10 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     for (auto& p : r.pieces)
       if (p.built && s >= p.start && s < p.start + p.length) return &p;
     return nullptr;
+  };
+  const std::vector<Span> wide = probeEverySpread_ ? std::vector<Span>{} : WideSpans(r);
+  auto onWide = [&](float s) {
+    return std::any_of(wide.begin(), wide.end(), [&](const Span& w) { return s >= w.from && s <= w.to; });
   };
   // Every ray refreshes every collider: what the probe cannot see (coins,
   // walls, saws, pads, the finish) sits out while the road is probed.
@@ -347,15 +401,17 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
   std::vector<uint8_t> ground(n, 0);
   for (float s = g.start; s < r.totalLength - 0.01f; s += g.step) {
     const LevelReport::Piece* piece = pieceAt(s);
-    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
-    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
-    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
     // Plain pieces are probed at both edges and the middle of the reach every
-    // two units; rail pieces at every spread every unit.
+    // two units; rail pieces every unit, at every spread but where a deck or
+    // their own road runs whole across the reach.
     bool full = s - lastFull >= ((!piece || piece->rails) ? 1.0f : 2.0f) - 1e-4f;
-    bool plain = piece && !piece->rails;
+    bool plain = piece && (!piece->rails || onWide(s));
     if (full) {
       lastFull = s;
+      // Where the road runs here: only the probes need it.
+      PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
+      eng::Vec3 flat(R.dir.x, 0, R.dir.z);
+      float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
       for (int j = 0; j < n; ++j) {
         if (plain && j != 0 && j != n - 1 && j != n / 2) continue;
         float x = -(j * g.spreadStep + kWheelOffset);
