@@ -75,7 +75,8 @@ struct Curve {
 
   void Split(double u, int& seg, float& t) const {
     u = std::clamp(u, 0.0, static_cast<double>(segments));
-    seg = std::min(static_cast<int>(std::floor(u)), segments - 1);
+    // u is not negative here: truncating is flooring.
+    seg = std::min(static_cast<int>(u), segments - 1);
     t = static_cast<float>(u - seg);
   }
 
