@@ -140,6 +140,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return;
   }
   World& w = owner_->world();
+  Transform* oldParent = parent_;
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
@@ -156,9 +157,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   to.push_back(std::move(self));
   parent_ = newParent;
   Touch();
-  // What moves may hold watched nodes anywhere below it.
+  // What moves may hold watched nodes anywhere below it: both places count.
   SceneChanges::NoteStructure();
-  SceneChanges::NoteWatched();
+  if (oldParent) oldParent->NoteWatchedChange();
+  NoteWatchedChange();
 
   if (worldPositionStays) {
     SetPosition(pos);

@@ -15,7 +15,7 @@ World::World() : previous_(g_current) { g_current = this; }
 
 World::~World() {
   SceneChanges::NoteStructure();
-  SceneChanges::NoteWatched();
+  SceneChanges::NoteWatchedEverywhere();
   // Objects go first: their components may still talk to the systems.
   for (auto& r : roots_) NotifyDestroy(*r);
   roots_.clear();
@@ -210,7 +210,7 @@ void World::NoteChangeAt(Object* obj) {
     go->transform_.NoteStructureChange();
   } else {
     SceneChanges::NoteStructure();
-    SceneChanges::NoteWatched();
+    SceneChanges::NoteWatchedEverywhere();
   }
 }
 

@@ -22,17 +22,22 @@ Vec2 Screen() {
 
 void Canvas::SetReferenceResolution(Vec2 v) {
   referenceResolution_ = Vec2(std::max(1.0f, v.x), std::max(1.0f, v.y));
-  SceneChanges::NoteWatched();
+  SettingsChanged();
 }
 
 void Canvas::SetMatchWidthOrHeight(float v) {
   match_ = std::clamp(v, 0.0f, 1.0f);
-  SceneChanges::NoteWatched();
+  SettingsChanged();
 }
 
 void Canvas::SetKeepAspect(bool v) {
   keepAspect_ = v;
-  SceneChanges::NoteWatched();
+  SettingsChanged();
+}
+
+void Canvas::SettingsChanged() const {
+  if (owner_) transform().NoteWatchedChange();
+  else SceneChanges::NoteWatchedEverywhere();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -77,7 +82,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
-  SceneChanges::NoteWatched();
+  SettingsChanged();
   fields::Read(j, "sortingOrder", sortingOrder_, &ctx);
   fields::Read(j, "overrideSorting", overrideSorting_, &ctx);
   Vec2 v;

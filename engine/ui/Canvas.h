@@ -56,6 +56,9 @@ class Canvas : public Component {
  private:
   friend class UISystem;
   void PlaceRoot();  // root canvases: world placement and scale from the screen
+  void SettingsChanged() const;  // every setter calls this: the canvas must be laid out again
+
+  uint64_t placedAt_ = 0;  // Transform::changeCount() when PlaceRoot last ran
 
   mutable bool root_ = true;  // isRootCanvas() as of rootStamp_
   mutable bool rootKnown_ = false;

@@ -2,11 +2,17 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
 
 void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+
+void LayoutGroup::SettingsChanged() const {
+  if (owner_) transform().NoteWatchedChange();
+  else SceneChanges::NoteWatchedEverywhere();
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;

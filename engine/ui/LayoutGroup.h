@@ -3,7 +3,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/SceneChanges.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace eng {
@@ -41,8 +40,8 @@ class LayoutGroup : public Behaviour {
   static void Place(RectTransform& child, float left, float top, Vec2 size);
   // Fields shared by every group: "padding" [left, right, top, bottom], "childAlignment".
   void LoadCommon(const nlohmann::json& fields, LoadContext& ctx);
-  // Every setter calls this: the next layout pass must run.
-  static void SettingsChanged() { SceneChanges::NoteWatched(); }
+  // Every setter calls this: the group's node must be laid out again.
+  void SettingsChanged() const;
 
   RectOffset padding_;
   TextAnchor alignment_ = TextAnchor::UpperLeft;

@@ -63,7 +63,7 @@ void RectTransform::Reconcile(const Rect& parent) const {
   anchoredPosition_ = local - ref;
   written_ = local;
   synced_ = true;
-  SceneChanges::NoteWatched();
+  transform().NoteWatchedChange();
 }
 
 void RectTransform::Write(const Rect& parent) {
@@ -74,7 +74,7 @@ void RectTransform::Write(const Rect& parent) {
   t.SetWatched(true);
   Vec3 p = t.localPosition();
   if (p.x != local.x || p.y != local.y) t.SetLocalPosition({local.x, local.y, p.z});
-  if (!synced_ || std::memcmp(&written_, &local, sizeof local) != 0) SceneChanges::NoteWatched();
+  if (!synced_ || std::memcmp(&written_, &local, sizeof local) != 0) t.NoteWatchedChange();
   written_ = local;
   synced_ = true;
 }
@@ -105,7 +105,7 @@ void RectTransform::Change(F&& f) {
   Rect parent = ParentRect();
   ReconcileTree(*this, parent);
   f();
-  SceneChanges::NoteWatched();
+  transform().NoteWatchedChange();
   WriteTree(*this, parent);
 }
 
@@ -137,7 +137,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
   Rect parent = ParentRect();
   Reconcile(parent);
   anchoredPosition_ = v;
-  SceneChanges::NoteWatched();
+  transform().NoteWatchedChange();
   Write(parent);
 }
 
@@ -174,7 +174,7 @@ Rect RectTransform::ScreenRect() const {
 }
 
 void RectTransform::Load(const nlohmann::json& j, LoadContext& ctx) {
-  SceneChanges::NoteWatched();
+  transform().NoteWatchedChange();
   fields::Read(j, "anchorMin", anchorMin_, &ctx);
   fields::Read(j, "anchorMax", anchorMax_, &ctx);
   fields::Read(j, "pivot", pivot_, &ctx);

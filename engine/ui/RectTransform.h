@@ -28,8 +28,8 @@ class Canvas;
 // takes its anchoredPosition from its Transform (a template's "position").
 //
 // Rect nodes watch their Transforms, and every change of a rect's settings
-// counts in SceneChanges::watched(), so that the UI can tell a frame in which
-// nothing it lays out changed (see UISystem::UpdateLayout).
+// counts as a watched change at its node, so that the UI can tell which of
+// its subtrees need laying out again (see UISystem::UpdateLayout).
 class RectTransform : public Component {
   ENG_COMPONENT(RectTransform)
  public:
@@ -82,6 +82,8 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{0, 0};
   mutable Vec2 written_{0, 0};  // localPosition.xy as last written or adopted
   mutable bool synced_ = false;
+  Rect laidParent_{};  // the parent rect of the last layout visit (see UISystem::UpdateLayout)
+  bool laidKnown_ = false;
   mutable Ref<Canvas> rootCanvas_;
   mutable uint64_t rootStamp_ = 0;
   mutable bool rootKnown_ = false;

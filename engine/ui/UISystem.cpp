@@ -1,5 +1,8 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/Input.h"
 #include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
@@ -29,33 +32,46 @@ void UISystem::BeforeUpdate(float) {
 
 // ---- layout ----
 
-void UISystem::LayoutTree(RectTransform& rt, const Rect& parent) {
+namespace {
+bool SameRect(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+void UISystem::LayoutTree(RectTransform& rt, const Rect& parent, uint64_t now, Visit how) {
   GameObject& go = rt.gameObject();
   if (!go.activeInHierarchy() || go.IsDestroyRequested()) return;
+  Transform& t = go.transform();
+  if (how == Visit::Check && rt.laidKnown_ && t.watchedChangeBelow() <= t.visitStamp() &&
+      SameRect(rt.laidParent_, parent))
+    return;
+  t.SetVisitStamp(now);
+  rt.laidParent_ = parent;
+  rt.laidKnown_ = true;
   rt.Reconcile(parent);
   for (auto* g : go.GetComponents<LayoutGroup>())
     if (g->isActiveAndEnabled()) g->Layout();
   rt.Write(parent);
   Rect mine = rt.RectIn(parent);
-  Transform& t = go.transform();
-  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine);
+  const Visit below = how == Visit::All ? Visit::All : Visit::Check;
+  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine, now, below);
 }
 
 // A plain node (a model, a holder) in between: rect children below it see an empty parent rect.
-void UISystem::LayoutNode(GameObject& go, const Rect& parent) {
+void UISystem::LayoutNode(GameObject& go, const Rect& parent, uint64_t now, Visit how) {
   if (auto* rt = go.GetComponent<RectTransform>()) {
-    LayoutTree(*rt, parent);
+    LayoutTree(*rt, parent, now, how);
     return;
   }
   if (!go.activeInHierarchy()) return;
-  for (int i = 0; i < go.transform().childCount(); ++i) LayoutNode(go.transform().GetChild(i)->gameObject(), Rect{});
+  Transform& t = go.transform();
+  if (how == Visit::Check && t.visitStamp() != 0 && t.watchedChangeBelow() <= t.visitStamp()) return;
+  t.SetVisitStamp(now);
+  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), Rect{}, now, how);
 }
 
 void UISystem::Register(Canvas* c) {
   for (auto& r : canvases_)
     if (r.get() == c) return;
   canvases_.emplace_back(c);
-  SceneChanges::NoteWatched();
 }
 
 std::vector<Canvas*> UISystem::Canvases() {
@@ -66,33 +82,31 @@ std::vector<Canvas*> UISystem::Canvases() {
   return out;
 }
 
-bool UISystem::LayoutStillHolds(Vec2 screen) const {
-  if (!laidOut_.quiet || laidOut_.watched != SceneChanges::watched() || laidOut_.screen != screen) return false;
-  for (auto& r : laidOut_.roots) {
-    Canvas* c = r.get();
-    if (!c) return false;
-    if (Transform* p = c->transform().parent(); p && p->ChangedSince(laidOut_.stamp)) return false;
-  }
-  return true;
-}
-
 void UISystem::UpdateLayout() {
   const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
-  if (LayoutStillHolds(screen)) return;
-  const uint64_t watched = SceneChanges::watched();
-  const uint64_t stamp = Transform::changeCount();
-  laidOut_.roots.clear();
+  // Changes from here on count after this pass: their nodes are visited next time.
+  const uint64_t now = SceneChanges::watched();
+  const bool all = !laidOut_.valid || laidOut_.everywhere != SceneChanges::everywhere();
+  const bool resized = laidOut_.screen != screen;
+  std::vector<Ref<Canvas>> roots;
   for (auto* c : Canvases()) {
     if (!c->isRootCanvas()) continue;
+    roots.emplace_back(c);
+    const bool known = std::find(laidOut_.roots.begin(), laidOut_.roots.end(), c) != laidOut_.roots.end();
+    Transform& t = c->transform();
+    const Transform* p = t.parent();
+    const bool stands = !all && !resized && known && t.visitStamp() != 0 && t.watchedChangeBelow() <= t.visitStamp() &&
+                        !(p && p->ChangedSince(c->placedAt_));
+    if (stands) continue;
+    c->placedAt_ = Transform::changeCount();
     c->PlaceRoot();
     auto& rt = RectTransform::Ensure(c->gameObject());
-    LayoutTree(rt, Rect{});
-    laidOut_.roots.emplace_back(c);
+    LayoutTree(rt, Rect{}, now, all || !known ? Visit::All : Visit::Node);
   }
-  laidOut_.quiet = SceneChanges::watched() == watched;
-  laidOut_.watched = watched;
-  laidOut_.stamp = stamp;
+  laidOut_.valid = true;
+  laidOut_.everywhere = SceneChanges::everywhere();
   laidOut_.screen = screen;
+  laidOut_.roots = std::move(roots);
 }
 
 // ---- raycasts ----

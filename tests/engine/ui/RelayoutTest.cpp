@@ -49,7 +49,7 @@ std::string Describe(const std::vector<Placement>& a, const std::vector<Placemen
 // Layout runs again only when something it reads changed. Whatever the change,
 // the frame's layout must leave the UI exactly where a full pass puts it.
 struct RelayoutFixture : UiFixture {
-  RectTransform *row = nullptr, *grid = nullptr, *badge = nullptr, *loose = nullptr;
+  RectTransform *row = nullptr, *panel = nullptr, *grid = nullptr, *badge = nullptr, *loose = nullptr;
   HorizontalLayoutGroup* rowGroup = nullptr;
   GridLayoutGroup* gridGroup = nullptr;
   Text* label = nullptr;
@@ -70,7 +70,10 @@ struct RelayoutFixture : UiFixture {
     label = badge->gameObject().AddComponent<Text>();
     label->SetText("3");
 
-    grid = Node("grid", nullptr, {0, 0}, {0, 0}, {40, 300}, {1000, 700});
+    // The grid sits in a panel that covers the canvas.
+    panel = Node("panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    panel->SetAnchorMax({1, 1});
+    grid = Node("grid", &panel->transform(), {0, 0}, {0, 0}, {40, 300}, {1000, 700});
     gridGroup = grid->gameObject().AddComponent<GridLayoutGroup>();
     gridGroup->SetCellSize({200, 150});
     gridGroup->SetSpacing({10, 10});
@@ -118,7 +121,7 @@ TEST_F(RelayoutFixture, EveryKindOfChangeEndsWhereAFullPassPutsIt) {
       {"a cell hidden", true, [&] { cells[1]->gameObject().SetActive(false); }},
       {"the cell shown again", true, [&] { cells[1]->gameObject().SetActive(true); }},
       {"a cell moved to the front", true, [&] { cells[4]->transform().SetSiblingIndex(0); }},
-      {"a cell moved from the grid into the row", true, [&] { cells[3]->transform().SetParent(&row->transform(), false); }},
+      {"the first cell moved from the grid into the row", true, [&] { cells[4]->transform().SetParent(&row->transform(), false); }},
       {"the row's spacing", true, [&] { rowGroup->SetSpacing(40); }},
       {"the row's padding and alignment", true,
        [&] {
@@ -126,6 +129,15 @@ TEST_F(RelayoutFixture, EveryKindOfChangeEndsWhereAFullPassPutsIt) {
          rowGroup->SetChildAlignment(TextAnchor::UpperLeft);
        }},
       {"the grid's cell size", true, [&] { gridGroup->SetCellSize({150, 100}); }},
+      // Layout passes go by while the panel is hidden; the change must still show when it is back.
+      {"the grid's spacing changed while its panel was hidden", true,
+       [&] {
+         panel->gameObject().SetActive(false);
+         Frame();
+         gridGroup->SetSpacing({30, 5});
+         Frame();
+         panel->gameObject().SetActive(true);
+       }},
       {"the grid's column count", true,
        [&] {
          gridGroup->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
