@@ -242,8 +242,11 @@ void Animator::RunIKPass() {
   if (!owner_) return;
   Ref<Animator> self(this);
   std::vector<Ref<Behaviour>> targets;
-  for (Behaviour* b : gameObject().GetComponents<Behaviour>())
-    if (b != this) targets.emplace_back(b);
+  const auto& components = gameObject().components();
+  targets.reserve(components.size());
+  for (const auto& c : components)
+    if (!c->IsDestroyRequested())
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && b != this) targets.emplace_back(b);
   inIKPass_ = true;
   for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer) {
     if (!layers_[layer].ikPass) continue;
