@@ -82,7 +82,6 @@ void Canvas::Awake() {
 }
 
 void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
-  SettingsChanged();
   fields::Read(j, "sortingOrder", sortingOrder_, &ctx);
   fields::Read(j, "overrideSorting", overrideSorting_, &ctx);
   Vec2 v;
@@ -90,6 +89,7 @@ void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
   float m;
   if (fields::Read(j, "matchWidthOrHeight", m, &ctx)) SetMatchWidthOrHeight(m);
   fields::Read(j, "keepAspect", keepAspect_, &ctx);
+  SettingsChanged();
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 px) {

@@ -82,6 +82,11 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{0, 0};
   mutable Vec2 written_{0, 0};  // localPosition.xy as last written or adopted
   mutable bool synced_ = false;
+  // rect() as last worked out, with the counters and screen it was worked out under.
+  mutable Rect rect_{};
+  mutable uint64_t rectWatched_ = 0, rectStructure_ = 0;
+  mutable Vec2 rectScreen_{0, 0};
+  mutable bool rectKnown_ = false;
   Rect laidParent_{};  // the parent rect of the last layout visit (see UISystem::UpdateLayout)
   bool laidKnown_ = false;
   mutable Ref<Canvas> rootCanvas_;
