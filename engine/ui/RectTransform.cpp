@@ -57,11 +57,11 @@ Rect RectTransform::rect() const {
   if (IsRootCanvas()) return RectIn(Rect{});
   // A rect follows from its settings and those of the rects above it, the
   // tree's shape and the screen: any change of those moves one of the counters.
-  const uint64_t watched = SceneChanges::watched(), structure = SceneChanges::structure();
+  const uint64_t shapes = shapes_, structure = SceneChanges::structure();
   const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
-  if (rectKnown_ && rectWatched_ == watched && rectStructure_ == structure && rectScreen_ == screen) return rect_;
+  if (rectKnown_ && rectShapes_ == shapes && rectStructure_ == structure && rectScreen_ == screen) return rect_;
   rect_ = RectIn(ParentRect());
-  rectWatched_ = watched;
+  rectShapes_ = shapes;
   rectStructure_ = structure;
   rectScreen_ = screen;
   rectKnown_ = true;
@@ -119,6 +119,7 @@ void RectTransform::Change(F&& f) {
   Rect parent = ParentRect();
   ReconcileTree(*this, parent);
   f();
+  ++shapes_;
   transform().NoteWatchedChange();
   WriteTree(*this, parent);
 }
@@ -192,6 +193,7 @@ void RectTransform::Load(const nlohmann::json& j, LoadContext& ctx) {
   fields::Read(j, "anchorMax", anchorMax_, &ctx);
   fields::Read(j, "pivot", pivot_, &ctx);
   fields::Read(j, "sizeDelta", sizeDelta_, &ctx);
+  ++shapes_;
   transform().NoteWatchedChange();
   Vec2 pos;
   if (fields::Read(j, "anchoredPosition", pos, &ctx)) SetAnchoredPosition(pos);

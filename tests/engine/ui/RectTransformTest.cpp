@@ -73,6 +73,16 @@ TEST_F(UiFixture, ARectIsCurrentWithoutALayoutPass) {
   ExpectRect(a->rect(), -540, -960, 1080, 1920);
   Input::SetScreenSize(1440, 1920);  // matching width: 1080 x 1440 canvas units
   ExpectRect(a->rect(), -540, -720, 1080, 1440);
+  canvas->SetMatchWidthOrHeight(1);  // matching height: 1440 x 1920
+  ExpectRect(a->rect(), -720, -960, 1440, 1920);
+  // A node two levels down follows a size change of the node above its parent.
+  RectTransform* mid = Node("mid", &a->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  mid->SetAnchors({0, 0}, {1, 1});
+  RectTransform* leaf = Node("leaf", &mid->transform(), {0, 0}, {0, 0}, {0, 0}, {0, 0});
+  leaf->SetAnchors({0, 0}, {0.5f, 1});
+  ExpectRect(leaf->rect(), 0, 0, 720, 1920);
+  a->SetSizeDelta({-440, -920});
+  ExpectRect(leaf->rect(), 0, 0, 500, 1000);
 
   // Under a plain node a rect sees an empty parent rect, until that node gets
   // a rect of its own (here while hidden, so nothing else about it changes).
