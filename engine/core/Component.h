@@ -2,6 +2,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Object.h"
@@ -13,11 +14,39 @@ class Transform;
 class LoadContext;
 class Collider;
 
-// Gives a component class its type name (also its name in template files).
-#define ENG_COMPONENT(T)                                 \
- public:                                                 \
-  static const char* StaticTypeName() { return #T; }     \
-  const char* TypeName() const override { return #T; }
+// Gives a component class its type name (also its name in template files),
+// and tells the world which per-frame methods the class has code for: a
+// phase whose method is still Behaviour's empty one (the type of &T::Update
+// names Behaviour, not T or a class in between) is left out of its
+// frame loop. A class that inherits this from a base without its own
+// ENG_COMPONENT takes part in every phase.
+#define ENG_COMPONENT(T)                                                             \
+ public:                                                                             \
+  static const char* StaticTypeName() { return #T; }                                 \
+  const char* TypeName() const override { return #T; }                               \
+  unsigned framePhases() const override {                                            \
+    if (typeid(*this) != typeid(T)) return ::eng::kEveryFramePhase;                  \
+    auto own = [](auto* self) {                                                      \
+      using Self = std::remove_pointer_t<decltype(self)>;                            \
+      using Base = void (::eng::Behaviour::*)();                                     \
+      unsigned m = ::eng::kEveryFramePhase;                                          \
+      if constexpr (requires { &Self::FixedUpdate; })                                \
+        if (std::is_same_v<decltype(&Self::FixedUpdate), Base>) m &= ~::eng::kFixedUpdatePhase; \
+      if constexpr (requires { &Self::Update; })                                     \
+        if (std::is_same_v<decltype(&Self::Update), Base>) m &= ~::eng::kUpdatePhase; \
+      if constexpr (requires { &Self::LateUpdate; })                                 \
+        if (std::is_same_v<decltype(&Self::LateUpdate), Base>) m &= ~::eng::kLateUpdatePhase; \
+      return m;                                                                      \
+    };                                                                               \
+    return own(static_cast<T*>(nullptr));                                            \
+  }
+
+// Bits of Component::framePhases().
+inline constexpr unsigned kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4;
+inline constexpr unsigned kEveryFramePhase = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase;
+inline constexpr int kFramePhaseCount = 3;
+
+class Behaviour;
 
 class Component : public Object {
  public:
@@ -40,6 +69,8 @@ class Component : public Object {
 
   // The ComponentTypes id of this component's class (-1 until attached).
   int typeId() const { return typeId_; }
+  // The frame phases (kUpdatePhase ...) the class has its own code for; see ENG_COMPONENT.
+  virtual unsigned framePhases() const { return kEveryFramePhase; }
 
  protected:
   GameObject* owner_ = nullptr;
@@ -70,7 +101,6 @@ class Behaviour : public Component {
   virtual void OnTriggerStay(Collider& other) {}
   virtual void OnAnimatorIK(int layer) {}
 
-  // Which phases this behaviour takes part in; the world skips the rest.
   bool started() const { return started_; }
 
  private:
@@ -79,7 +109,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool liveEnabled_ = false;
   bool started_ = false;
-  int worldSlot_ = -1;
+  int phaseSlot_[kFramePhaseCount] = {-1, -1, -1};  // place in the world's list of each phase
 };
 
 // c as a T, or nullptr: dynamic_cast<T*>(c), answered from ComponentTypes

@@ -40,7 +40,9 @@ const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return owner_->CompareTag(t); }
 
 Behaviour::~Behaviour() {
-  if (worldSlot_ >= 0 && owner_) owner_->world().UnregisterBehaviour(*this);
+  bool listed = false;
+  for (int slot : phaseSlot_) listed = listed || slot >= 0;
+  if (listed && owner_) owner_->world().UnregisterBehaviour(*this);
 }
 
 void Behaviour::SetEnabled(bool v) {

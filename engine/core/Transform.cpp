@@ -10,9 +10,13 @@ namespace eng {
 
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 
-Mat4 Transform::localMatrix() const {
+const Mat4& Transform::localMatrix() const {
+  if (localKnown_ && localStamp_ == version_) return local_;
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  local_ = glm::scale(m, localScale_);
+  localStamp_ = version_;
+  localKnown_ = true;
+  return local_;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -112,6 +116,7 @@ void Transform::SetSiblingIndex(int index) {
   int cur = GetSiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (cur == index) return;
+  NoteStructureChange();
   auto self = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(self));
@@ -139,6 +144,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return;
   }
   World& w = owner_->world();
+  Transform* oldParent = parent_;
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
@@ -155,6 +161,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   to.push_back(std::move(self));
   parent_ = newParent;
   Touch();
+  // What moves may hold watched nodes anywhere below it: both places count.
+  SceneChanges::NoteStructure();
+  if (oldParent) oldParent->NoteWatchedChange();
+  NoteWatchedChange();
 
   if (worldPositionStays) {
     SetPosition(pos);

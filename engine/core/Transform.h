@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SceneChanges.h"
 
 namespace eng {
 
@@ -47,6 +48,38 @@ class Transform {
   }
   // The counter's current value: stamps taken now are current.
   static uint64_t changeCount() { return changes_; }
+  // A watched transform's changes also count in SceneChanges::watched(), and
+  // are kept in watchedChangeBelow() of it and every ancestor (the UI watches
+  // its rect nodes, so that an unchanged part of the UI is not laid out again).
+  void SetWatched(bool v) {
+    if (v && !watched_) NoteWatchedChange();
+    watched_ = v;
+  }
+  bool watched() const { return watched_; }
+  // The SceneChanges::watched() value of the latest watched change at this
+  // node or below it (0: none yet).
+  uint64_t watchedChangeBelow() const { return watchedBelow_; }
+  // Counts a watched change at this node: in SceneChanges::watched(), and in
+  // watchedChangeBelow() of this node and of every ancestor.
+  void NoteWatchedChange() const {
+    const uint64_t stamp = SceneChanges::NoteWatched();
+    for (const Transform* t = this; t; t = t->parent_) t->watchedBelow_ = stamp;
+  }
+  // Free for the one watcher of a node (the UI): the SceneChanges::watched()
+  // value as of its last visit here.
+  uint64_t visitStamp() const { return visitStamp_; }
+  void SetVisitStamp(uint64_t v) const { visitStamp_ = v; }
+  // Counts a change of the hierarchy at this node (an object made, destroyed,
+  // (de)activated, a component added ...) in SceneChanges: in structure(),
+  // and as a watched change at this node when it or one above it is watched.
+  void NoteStructureChange() const {
+    SceneChanges::NoteStructure();
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->watched_) {
+        NoteWatchedChange();
+        return;
+      }
+  }
 
   // World placement, derived from the parents.
   Vec3 position() const;
@@ -62,7 +95,7 @@ class Transform {
   void LookAt(const Vec3& worldPoint, const Vec3& up = Vec3(0, 1, 0));
   void Rotate(const Vec3& eulerDegrees);  // about local axes
 
-  Mat4 localMatrix() const;
+  const Mat4& localMatrix() const;  // kept until the transform next changes
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
@@ -96,7 +129,10 @@ class Transform {
     field = v;
     Touch();
   }
-  void Touch() { version_ = ++changes_; }
+  void Touch() {
+    version_ = ++changes_;
+    if (watched_) NoteWatchedChange();
+  }
 
   static inline uint64_t changes_ = 0;
   uint64_t version_ = 0;
@@ -104,6 +140,13 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable uint64_t worldStamp_ = 0;
   mutable bool worldKnown_ = false;
+  // localMatrix() as last composed, good while version_ is localStamp_.
+  mutable Mat4 local_{1.0f};
+  mutable uint64_t localStamp_ = 0;
+  mutable bool localKnown_ = false;
+  bool watched_ = false;
+  mutable uint64_t watchedBelow_ = 0;
+  mutable uint64_t visitStamp_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

@@ -14,6 +14,8 @@ World* g_current = nullptr;
 World::World() : previous_(g_current) { g_current = this; }
 
 World::~World() {
+  SceneChanges::NoteStructure();
+  SceneChanges::NoteWatchedEverywhere();
   // Objects go first: their components may still talk to the systems.
   for (auto& r : roots_) NotifyDestroy(*r);
   roots_.clear();
@@ -40,6 +42,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(std::move(go));
   }
+  raw->transform_.NoteStructureChange();
   RefreshActivation(*raw);
   return raw;
 }
@@ -89,6 +92,7 @@ void World::Activate(GameObject& go, bool parentActive) {
   bool now = parentActive && go.activeSelf_;
   if (now == go.activeInHierarchy_) return;
   go.activeInHierarchy_ = now;
+  go.transform_.NoteStructureChange();
   Ref<GameObject> self(&go);
   if (now) {
     // Components added by an Awake run their own lifecycle when attached.
@@ -119,6 +123,7 @@ void World::Activate(GameObject& go, bool parentActive) {
 void World::ApplyLiveEnabled(Behaviour& b, bool live) {
   if (b.liveEnabled_ == live) return;
   b.liveEnabled_ = live;
+  b.owner_->transform_.NoteStructureChange();
   if (live) {
     if (!b.started_) pendingStart_.emplace_back(&b);
     b.OnEnable();
@@ -128,6 +133,7 @@ void World::ApplyLiveEnabled(Behaviour& b, bool live) {
 }
 
 void World::OnComponentAttached(Component& c, bool runLifecycle) {
+  c.owner_->transform_.NoteStructureChange();
   if (auto* b = ComponentCast<Behaviour>(&c)) RegisterBehaviour(*b);
   GameObject& go = *c.owner_;
   if (!runLifecycle || !go.activeInHierarchy_) return;
@@ -151,16 +157,24 @@ void World::SetBehaviourEnabled(Behaviour& b, bool v) {
 }
 
 void World::RegisterBehaviour(Behaviour& b) {
-  b.worldSlot_ = static_cast<int>(behaviours_.size());
-  behaviours_.push_back(&b);
+  const unsigned phases = b.framePhases();
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    if (!(phases & (1u << p))) continue;
+    b.phaseSlot_[p] = static_cast<int>(behaviours_[p].size());
+    behaviours_[p].push_back(&b);
+  }
 }
 
 void World::UnregisterBehaviour(Behaviour& b) {
-  if (b.worldSlot_ >= 0 && b.worldSlot_ < static_cast<int>(behaviours_.size()) && behaviours_[b.worldSlot_] == &b) {
-    behaviours_[b.worldSlot_] = nullptr;
-    ++behaviourHoles_;
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    int& slot = b.phaseSlot_[p];
+    auto& list = behaviours_[p];
+    if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &b) {
+      list[slot] = nullptr;
+      ++behaviourHoles_[p];
+    }
+    slot = -1;
   }
-  b.worldSlot_ = -1;
 }
 
 void World::RunPendingStarts() {
@@ -177,30 +191,46 @@ void World::RunPendingStarts() {
 }
 
 template <class F>
-void World::ForEachBehaviour(F&& f) {
-  size_t n = behaviours_.size();
+void World::ForEachBehaviour(int phase, F&& f) {
+  auto& list = behaviours_[phase];
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = list[i];
     if (b && b->liveEnabled_ && b->started_ && !b->IsDestroyRequested()) f(*b);
   }
 }
 
 // ---- destruction ----
 
+void World::NoteChangeAt(Object* obj) {
+  const GameObject* go = dynamic_cast<GameObject*>(obj);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(obj)) go = c->owner_;
+  if (go) {
+    go->transform_.NoteStructureChange();
+  } else {
+    SceneChanges::NoteStructure();
+    SceneChanges::NoteWatchedEverywhere();
+  }
+}
+
 void World::Destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
   obj->destroyRequested_ = true;
+  NoteChangeAt(obj);
   pendingDestroyRefs_.emplace_back(obj);
 }
 
 void World::DestroyImmediate(Object* obj) {
   if (!obj) return;
   obj->destroyRequested_ = true;
+  NoteChangeAt(obj);
   DestroyNow(obj);
 }
 
 void World::NotifyDestroy(GameObject& go) {
   go.destroyRequested_ = true;
+  go.transform_.NoteStructureChange();
   Ref<GameObject> self(&go);
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component* c = go.components_[i].get();
@@ -232,6 +262,7 @@ void World::DestroyObjectNow(GameObject* go) {
 }
 
 void World::DestroyNow(Object* obj) {
+  NoteChangeAt(obj);
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     DestroyObjectNow(go);
     return;
@@ -264,16 +295,18 @@ void World::FlushDestroyed() {
     for (auto& r : batch)
       if (Object* o = r.get()) DestroyNow(o);
   }
-  if (behaviourHoles_ > 64 && behaviourHoles_ * 2 > static_cast<int>(behaviours_.size())) {
+  for (int p = 0; p < kFramePhaseCount; ++p) {
+    auto& list = behaviours_[p];
+    if (behaviourHoles_[p] <= 64 || behaviourHoles_[p] * 2 <= static_cast<int>(list.size())) continue;
     std::vector<Behaviour*> packed;
-    packed.reserve(behaviours_.size() - behaviourHoles_);
-    for (auto* b : behaviours_)
+    packed.reserve(list.size() - behaviourHoles_[p]);
+    for (auto* b : list)
       if (b) {
-        b->worldSlot_ = static_cast<int>(packed.size());
+        b->phaseSlot_[p] = static_cast<int>(packed.size());
         packed.push_back(b);
       }
-    behaviours_ = std::move(packed);
-    behaviourHoles_ = 0;
+    list = std::move(packed);
+    behaviourHoles_[p] = 0;
   }
 }
 
@@ -283,6 +316,11 @@ void World::SortSystems() {
 }
 
 // ---- the frame ----
+
+const std::vector<System*>& World::SystemsNow() {
+  systemsNow_.assign(systemOrder_.begin(), systemOrder_.end());
+  return systemsNow_;
+}
 
 void World::Frame(float unscaledDt) {
   World* prev = g_current;
@@ -300,27 +338,27 @@ void World::Frame(float unscaledDt) {
   while (fixedAccum_ + 1e-7 >= fixedDeltaTime_) {
     fixedAccum_ -= fixedDeltaTime_;
     inFixed_ = true;
-    ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
-    auto systems = systemOrder_;
+    ForEachBehaviour(0, [](Behaviour& b) { b.FixedUpdate(); });
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->AfterFixedUpdate(fixedDeltaTime_);
     inFixed_ = false;
     RunPendingStarts();
   }
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->BeforeUpdate(deltaTime_);
   }
   RunPendingStarts();
-  ForEachBehaviour([](Behaviour& b) { b.Update(); });
+  ForEachBehaviour(1, [](Behaviour& b) { b.Update(); });
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->AfterUpdate(deltaTime_);
     for (auto* s : systems) s->AfterRoutines(deltaTime_);
   }
-  ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  ForEachBehaviour(2, [](Behaviour& b) { b.LateUpdate(); });
   FlushDestroyed();
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->EndOfFrame();
   }
   for (auto& h : endHooks_) h();

@@ -117,20 +117,28 @@ class World {
   void RunPendingStarts();
   void FlushDestroyed();
   void DestroyNow(Object* obj);
+  // SceneChanges for a change at obj (an object or a component).
+  static void NoteChangeAt(Object* obj);
   void DestroyObjectNow(GameObject* go);
   void NotifyDestroy(GameObject& go);
   void SortSystems();
   template <class F>
-  void ForEachBehaviour(F&& f);
+  void ForEachBehaviour(int phase, F&& f);
 
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Behaviour*> behaviours_;  // creation order; nullptr for removed slots
-  int behaviourHoles_ = 0;
+  // Per frame phase (FixedUpdate, Update, LateUpdate), the behaviours whose
+  // class has code for it, in creation order; nullptr for removed slots.
+  std::vector<Behaviour*> behaviours_[kFramePhaseCount];
+  int behaviourHoles_[kFramePhaseCount] = {0, 0, 0};
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Object*> pendingDestroy_;
   std::vector<Ref<Object>> pendingDestroyRefs_;
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
+  // The systems as a frame phase began (a system added during the phase
+  // waits for the next one), kept to save an allocation per phase.
+  std::vector<System*> systemsNow_;
+  const std::vector<System*>& SystemsNow();
   std::vector<std::function<void()>> endHooks_;
 
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;

@@ -92,6 +92,7 @@ struct BodyEntry {
   Pose pose;          // object pose at the last refresh
   Pose written;       // object pose right after the last write-back (or placement)
   uint64_t synced = 0;  // Transform::changeCount() when pose was read
+  uint64_t readIn = 0;  // the refresh (its Seen::transforms) that last read pose
   bool massDirty = true;
 };
 
@@ -129,6 +130,17 @@ inline btVector3 AxisFactors(int flags, int firstBit) {
                    (flags & (firstBit << 2)) ? 0.0f : 1.0f);
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair
+// algorithms, 4.4 MB a world with every page written up front; a run here
+// keeps fewer than ten alive, and Bullet takes more from the heap when a
+// pool runs out.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 128;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
+
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace physics
@@ -143,12 +155,12 @@ struct PhysicsSystem::Impl {
     Impl& impl;
   };
 
-  btDefaultCollisionConfiguration dynConfig;
+  btDefaultCollisionConfiguration dynConfig{SmallPools()};
   btCollisionDispatcher dynDispatcher{&dynConfig};
   btDbvtBroadphase dynBroadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
-  btDefaultCollisionConfiguration queryConfig;
+  btDefaultCollisionConfiguration queryConfig{SmallPools()};
   QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
   btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};

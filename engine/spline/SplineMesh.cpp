@@ -71,6 +71,10 @@ void SplineMesh::Rebuild() {
     glm::mat4 toLocal = tr.worldToLocalMatrix();
     Quat toLocalRot = glm::inverse(tr.rotation());
     std::vector<SplineSample> samples(rows);
+    mesh->positions.reserve(size_t(edges) * rows * 2);
+    mesh->normals.reserve(size_t(edges) * rows * 2);
+    mesh->uvs.reserve(size_t(edges) * rows * 2);
+    mesh->indices.reserve(size_t(edges) * (rows - 1) * 6);
     for (int r = 0; r < rows; ++r) samples[r] = spline->EvaluateDistance(static_cast<float>(from + span * r / (rows - 1)));
     for (int e = 0; e < edges; ++e) {
       int ia = e, ib = (e + 1) % corners;

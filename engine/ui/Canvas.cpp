@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Input.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -21,14 +22,34 @@ Vec2 Screen() {
 
 void Canvas::SetReferenceResolution(Vec2 v) {
   referenceResolution_ = Vec2(std::max(1.0f, v.x), std::max(1.0f, v.y));
+  SettingsChanged();
 }
 
-void Canvas::SetMatchWidthOrHeight(float v) { match_ = std::clamp(v, 0.0f, 1.0f); }
+void Canvas::SetMatchWidthOrHeight(float v) {
+  match_ = std::clamp(v, 0.0f, 1.0f);
+  SettingsChanged();
+}
+
+void Canvas::SetKeepAspect(bool v) {
+  keepAspect_ = v;
+  SettingsChanged();
+}
+
+void Canvas::SettingsChanged() const {
+  ++RectTransform::shapes_;
+  if (owner_) transform().NoteWatchedChange();
+  else SceneChanges::NoteWatchedEverywhere();
+}
 
 bool Canvas::isRootCanvas() const {
-  for (Transform* p = transform().parent(); p; p = p->parent())
-    if (p->gameObject().GetComponent<Canvas>()) return false;
-  return true;
+  const uint64_t now = SceneChanges::structure();
+  if (rootKnown_ && rootStamp_ == now) return root_;
+  root_ = true;
+  for (Transform* p = transform().parent(); p && root_; p = p->parent())
+    if (p->gameObject().GetComponent<Canvas>()) root_ = false;
+  rootStamp_ = now;
+  rootKnown_ = true;
+  return root_;
 }
 
 float Canvas::scaleFactor() const {
@@ -50,9 +71,13 @@ void Canvas::PlaceRoot() {
   auto div = [](float a, float b) { return std::abs(b) > 1e-8f ? a / b : a; };
   t.SetLocalScale({div(k, ps.x), div(k, ps.y), div(k, ps.z)});
   auto& rt = RectTransform::Ensure(gameObject());
-  rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = {0.5f, 0.5f};
+  const Vec2 centre{0.5f, 0.5f}, s = size();
+  if (rt.anchorMin_ != centre || rt.anchorMax_ != centre || rt.pivot_ != centre || rt.sizeDelta_ != s) {
+    rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = centre;
+    rt.sizeDelta_ = s;
+    ++RectTransform::shapes_;
+  }
   rt.anchoredPosition_ = {0, 0};
-  rt.sizeDelta_ = size();
 }
 
 void Canvas::Awake() {
@@ -69,6 +94,7 @@ void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
   float m;
   if (fields::Read(j, "matchWidthOrHeight", m, &ctx)) SetMatchWidthOrHeight(m);
   fields::Read(j, "keepAspect", keepAspect_, &ctx);
+  SettingsChanged();
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 px) {

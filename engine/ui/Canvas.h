@@ -36,7 +36,7 @@ class Canvas : public Component {
   // (pillar-box) or above and below (letter-box). Pointer positions map to
   // it unchanged, since both go through the same screen-to-world step.
   bool keepAspect() const { return keepAspect_; }
-  void SetKeepAspect(bool v) { keepAspect_ = v; }
+  void SetKeepAspect(bool v);
 
   bool isRootCanvas() const;
   // Screen pixels per canvas unit for the current screen size.
@@ -56,7 +56,13 @@ class Canvas : public Component {
  private:
   friend class UISystem;
   void PlaceRoot();  // root canvases: world placement and scale from the screen
+  void SettingsChanged() const;  // every setter calls this: the canvas must be laid out again
 
+  uint64_t placedAt_ = 0;  // Transform::changeCount() when PlaceRoot last ran
+
+  mutable bool root_ = true;  // isRootCanvas() as of rootStamp_
+  mutable bool rootKnown_ = false;
+  mutable uint64_t rootStamp_ = 0;
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   Vec2 referenceResolution_{1080, 1920};

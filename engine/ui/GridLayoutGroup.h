@@ -12,13 +12,25 @@ class GridLayoutGroup : public LayoutGroup {
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
   Vec2 cellSize() const { return cellSize_; }
-  void SetCellSize(Vec2 v) { cellSize_ = v; }
+  void SetCellSize(Vec2 v) {
+    cellSize_ = v;
+    SettingsChanged();
+  }
   Vec2 spacing() const { return spacing_; }
-  void SetSpacing(Vec2 v) { spacing_ = v; }
+  void SetSpacing(Vec2 v) {
+    spacing_ = v;
+    SettingsChanged();
+  }
   Constraint constraint() const { return constraint_; }
-  void SetConstraint(Constraint c) { constraint_ = c; }
+  void SetConstraint(Constraint c) {
+    constraint_ = c;
+    SettingsChanged();
+  }
   int constraintCount() const { return constraintCount_; }
-  void SetConstraintCount(int n) { constraintCount_ = n < 1 ? 1 : n; }
+  void SetConstraintCount(int n) {
+    constraintCount_ = n < 1 ? 1 : n;
+    SettingsChanged();
+  }
 
   void Layout() override;
   // Fields: "cellSize", "spacing" ([x, y]), "padding", "childAlignment",

@@ -9,7 +9,10 @@ class HorizontalLayoutGroup : public LayoutGroup {
   ENG_COMPONENT(HorizontalLayoutGroup)
  public:
   float spacing() const { return spacing_; }
-  void SetSpacing(float s) { spacing_ = s; }
+  void SetSpacing(float s) {
+    spacing_ = s;
+    SettingsChanged();
+  }
 
   void Layout() override;
   // Fields: "spacing", "padding", "childAlignment".

@@ -2,11 +2,17 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
 
 void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+
+void LayoutGroup::SettingsChanged() const {
+  if (owner_) transform().NoteWatchedChange();
+  else SceneChanges::NoteWatchedEverywhere();
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
@@ -25,6 +31,7 @@ void LayoutGroup::Place(RectTransform& child, float left, float top, Vec2 size) 
 }
 
 void LayoutGroup::LoadCommon(const nlohmann::json& j, LoadContext& ctx) {
+  SettingsChanged();
   std::vector<float> pad;
   if (fields::Read(j, "padding", pad, &ctx)) {
     if (pad.size() == 4) padding_ = {pad[0], pad[1], pad[2], pad[3]};

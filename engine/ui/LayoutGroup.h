@@ -21,9 +21,15 @@ struct RectOffset {
 class LayoutGroup : public Behaviour {
  public:
   RectOffset padding() const { return padding_; }
-  void SetPadding(RectOffset p) { padding_ = p; }
+  void SetPadding(RectOffset p) {
+    padding_ = p;
+    SettingsChanged();
+  }
   TextAnchor childAlignment() const { return alignment_; }
-  void SetChildAlignment(TextAnchor a) { alignment_ = a; }
+  void SetChildAlignment(TextAnchor a) {
+    alignment_ = a;
+    SettingsChanged();
+  }
 
   virtual void Layout() = 0;
   void Awake() override;
@@ -34,6 +40,8 @@ class LayoutGroup : public Behaviour {
   static void Place(RectTransform& child, float left, float top, Vec2 size);
   // Fields shared by every group: "padding" [left, right, top, bottom], "childAlignment".
   void LoadCommon(const nlohmann::json& fields, LoadContext& ctx);
+  // Every setter calls this: the group's node must be laid out again.
+  void SettingsChanged() const;
 
   RectOffset padding_;
   TextAnchor alignment_ = TextAnchor::UpperLeft;

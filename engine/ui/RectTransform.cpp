@@ -1,10 +1,13 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
 
 namespace eng {
@@ -19,10 +22,20 @@ RectTransform& RectTransform::Ensure(GameObject& go) {
   return *go.AddComponent<RectTransform>();
 }
 
-bool RectTransform::IsRootCanvas() const {
-  auto* c = gameObject().GetComponent<Canvas>();
-  return c && c->isRootCanvas();
+Canvas* RectTransform::RootCanvas() const {
+  const uint64_t now = SceneChanges::structure();
+  if (!rootKnown_ || rootStamp_ != now) {
+    auto* c = gameObject().GetComponent<Canvas>();
+    rootCanvas_ = Ref<Canvas>(c && c->isRootCanvas() ? c : nullptr);
+    rootStamp_ = now;
+    rootKnown_ = true;
+  }
+  return rootCanvas_.get();
 }
+
+bool RectTransform::IsRootCanvas() const { return RootCanvas() != nullptr; }
+
+void RectTransform::Awake() { transform().SetWatched(true); }
 
 Rect RectTransform::ParentRect() const {
   Transform* p = transform().parent();
@@ -32,15 +45,28 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
-  if (IsRootCanvas()) {
-    Vec2 s = gameObject().GetComponent<Canvas>()->size();
+  if (Canvas* root = RootCanvas()) {
+    Vec2 s = root->size();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
   Vec2 size = (anchorMax_ - anchorMin_) * Vec2(parent.width, parent.height) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const { return RectIn(IsRootCanvas() ? Rect{} : ParentRect()); }
+Rect RectTransform::rect() const {
+  if (IsRootCanvas()) return RectIn(Rect{});
+  // A rect follows from its settings and those of the rects above it, the
+  // tree's shape and the screen: any change of those moves one of the counters.
+  const uint64_t shapes = shapes_, structure = SceneChanges::structure();
+  const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
+  if (rectKnown_ && rectShapes_ == shapes && rectStructure_ == structure && rectScreen_ == screen) return rect_;
+  rect_ = RectIn(ParentRect());
+  rectShapes_ = shapes;
+  rectStructure_ = structure;
+  rectScreen_ = screen;
+  rectKnown_ = true;
+  return rect_;
+}
 
 void RectTransform::Reconcile(const Rect& parent) const {
   if (IsRootCanvas()) return;
@@ -51,14 +77,18 @@ void RectTransform::Reconcile(const Rect& parent) const {
   anchoredPosition_ = local - ref;
   written_ = local;
   synced_ = true;
+  transform().NoteWatchedChange();
 }
 
 void RectTransform::Write(const Rect& parent) {
   if (IsRootCanvas()) return;
   Vec2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
   Vec2 local = pmin + psize * Mix(anchorMin_, anchorMax_, pivot_) + anchoredPosition_;
-  Vec3 p = transform().localPosition();
-  if (p.x != local.x || p.y != local.y) transform().SetLocalPosition({local.x, local.y, p.z});
+  Transform& t = transform();
+  t.SetWatched(true);
+  Vec3 p = t.localPosition();
+  if (p.x != local.x || p.y != local.y) t.SetLocalPosition({local.x, local.y, p.z});
+  if (!synced_ || std::memcmp(&written_, &local, sizeof local) != 0) t.NoteWatchedChange();
   written_ = local;
   synced_ = true;
 }
@@ -89,6 +119,8 @@ void RectTransform::Change(F&& f) {
   Rect parent = ParentRect();
   ReconcileTree(*this, parent);
   f();
+  ++shapes_;
+  transform().NoteWatchedChange();
   WriteTree(*this, parent);
 }
 
@@ -120,6 +152,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
   Rect parent = ParentRect();
   Reconcile(parent);
   anchoredPosition_ = v;
+  transform().NoteWatchedChange();
   Write(parent);
 }
 
@@ -160,6 +193,8 @@ void RectTransform::Load(const nlohmann::json& j, LoadContext& ctx) {
   fields::Read(j, "anchorMax", anchorMax_, &ctx);
   fields::Read(j, "pivot", pivot_, &ctx);
   fields::Read(j, "sizeDelta", sizeDelta_, &ctx);
+  ++shapes_;
+  transform().NoteWatchedChange();
   Vec2 pos;
   if (fields::Read(j, "anchoredPosition", pos, &ctx)) SetAnchoredPosition(pos);
 }

@@ -3,8 +3,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace eng {
+
+class Canvas;
 
 // A UI node's rectangle, laid out against its parent's rectangle.
 //
@@ -23,6 +26,10 @@ namespace eng {
 // adopted: the next read or layout pass turns localPosition back into
 // anchoredPosition. A node that was never set through its RectTransform
 // takes its anchoredPosition from its Transform (a template's "position").
+//
+// Rect nodes watch their Transforms, and every change of a rect's settings
+// counts as a watched change at its node, so that the UI can tell which of
+// its subtrees need laying out again (see UISystem::UpdateLayout).
 class RectTransform : public Component {
   ENG_COMPONENT(RectTransform)
  public:
@@ -48,6 +55,7 @@ class RectTransform : public Component {
   Rect ScreenRect() const;
 
   void Load(const nlohmann::json& fields, LoadContext& ctx) override;
+  void Awake() override;
 
   // The object's RectTransform, added if it has none.
   static RectTransform& Ensure(GameObject& go);
@@ -56,6 +64,8 @@ class RectTransform : public Component {
   friend class UISystem;
   friend class Canvas;
   bool IsRootCanvas() const;
+  // The object's Canvas when it is a root canvas, else nullptr; kept while the scene's structure stands.
+  Canvas* RootCanvas() const;
   Rect ParentRect() const;
   Rect RectIn(const Rect& parent) const;
   void Reconcile(const Rect& parent) const;
@@ -72,6 +82,19 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{0, 0};
   mutable Vec2 written_{0, 0};  // localPosition.xy as last written or adopted
   mutable bool synced_ = false;
+  // Counts changes of any rect's anchors, pivot or size and of any canvas's
+  // size settings: what rect() reads besides the tree's shape and the screen.
+  static inline uint64_t shapes_ = 0;
+  // rect() as last worked out, with the counters and screen it was worked out under.
+  mutable Rect rect_{};
+  mutable uint64_t rectShapes_ = 0, rectStructure_ = 0;
+  mutable Vec2 rectScreen_{0, 0};
+  mutable bool rectKnown_ = false;
+  Rect laidParent_{};  // the parent rect of the last layout visit (see UISystem::UpdateLayout)
+  bool laidKnown_ = false;
+  mutable Ref<Canvas> rootCanvas_;
+  mutable uint64_t rootStamp_ = 0;
+  mutable bool rootKnown_ = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,10 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/Input.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -28,26 +32,40 @@ void UISystem::BeforeUpdate(float) {
 
 // ---- layout ----
 
-void UISystem::LayoutTree(RectTransform& rt, const Rect& parent) {
+namespace {
+bool SameRect(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+void UISystem::LayoutTree(RectTransform& rt, const Rect& parent, uint64_t now, Visit how) {
   GameObject& go = rt.gameObject();
   if (!go.activeInHierarchy() || go.IsDestroyRequested()) return;
+  Transform& t = go.transform();
+  if (how == Visit::Check && rt.laidKnown_ && t.watchedChangeBelow() <= t.visitStamp() &&
+      SameRect(rt.laidParent_, parent))
+    return;
+  t.SetVisitStamp(now);
+  rt.laidParent_ = parent;
+  rt.laidKnown_ = true;
   rt.Reconcile(parent);
   for (auto* g : go.GetComponents<LayoutGroup>())
     if (g->isActiveAndEnabled()) g->Layout();
   rt.Write(parent);
   Rect mine = rt.RectIn(parent);
-  Transform& t = go.transform();
-  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine);
+  const Visit below = how == Visit::All ? Visit::All : Visit::Check;
+  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine, now, below);
 }
 
 // A plain node (a model, a holder) in between: rect children below it see an empty parent rect.
-void UISystem::LayoutNode(GameObject& go, const Rect& parent) {
+void UISystem::LayoutNode(GameObject& go, const Rect& parent, uint64_t now, Visit how) {
   if (auto* rt = go.GetComponent<RectTransform>()) {
-    LayoutTree(*rt, parent);
+    LayoutTree(*rt, parent, now, how);
     return;
   }
   if (!go.activeInHierarchy()) return;
-  for (int i = 0; i < go.transform().childCount(); ++i) LayoutNode(go.transform().GetChild(i)->gameObject(), Rect{});
+  Transform& t = go.transform();
+  if (how == Visit::Check && t.visitStamp() != 0 && t.watchedChangeBelow() <= t.visitStamp()) return;
+  t.SetVisitStamp(now);
+  for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), Rect{}, now, how);
 }
 
 void UISystem::Register(Canvas* c) {
@@ -65,12 +83,35 @@ std::vector<Canvas*> UISystem::Canvases() {
 }
 
 void UISystem::UpdateLayout() {
-  for (auto* c : Canvases()) {
-    if (!c->isRootCanvas()) continue;
+  const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
+  // Changes from here on count after this pass: their nodes are visited next time.
+  const uint64_t now = SceneChanges::watched();
+  const bool all = !laidOut_.valid || laidOut_.everywhere != SceneChanges::everywhere();
+  const bool resized = laidOut_.screen != screen;
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r || r->IsDestroyRequested(); });
+  auto& roots = rootsNow_;
+  roots.clear();
+  // The canvases as the pass began, as Canvases() would list them.
+  const size_t n = canvases_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Canvas* c = canvases_[i].get();
+    if (!c || !c->gameObject().activeInHierarchy() || !c->isRootCanvas()) continue;
+    roots.emplace_back(c);
+    const bool known = std::find(laidOut_.roots.begin(), laidOut_.roots.end(), c) != laidOut_.roots.end();
+    Transform& t = c->transform();
+    const Transform* p = t.parent();
+    const bool stands = !all && !resized && known && t.visitStamp() != 0 && t.watchedChangeBelow() <= t.visitStamp() &&
+                        !(p && p->ChangedSince(c->placedAt_));
+    if (stands) continue;
+    c->placedAt_ = Transform::changeCount();
     c->PlaceRoot();
     auto& rt = RectTransform::Ensure(c->gameObject());
-    LayoutTree(rt, Rect{});
+    LayoutTree(rt, Rect{}, now, all || !known ? Visit::All : Visit::Node);
   }
+  laidOut_.valid = true;
+  laidOut_.everywhere = SceneChanges::everywhere();
+  laidOut_.screen = screen;
+  std::swap(laidOut_.roots, roots);
 }
 
 // ---- raycasts ----

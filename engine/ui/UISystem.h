@@ -34,7 +34,18 @@ class UISystem : public System {
   void BeforeUpdate(float dt) override;
   // Places root canvases for the screen size, runs layout groups, and
   // rewrites every active RectTransform's local position.
+  //
+  // Only what may have changed since the last pass is visited. A node's part
+  // of a pass is a function of its parent's rect and of what lies at and
+  // below it: rect and layout settings, rect nodes' transforms, the tree's
+  // structure (all counted as watched changes at their nodes, see
+  // SceneChanges). A subtree with no watched change since its last visit,
+  // laid against the same parent rect, would come out the same, and is left
+  // alone; so is a root canvas whose subtree, parent placement and screen are
+  // as they were.
   void UpdateLayout();
+  // The next UpdateLayout visits everything, whether or not it changed.
+  void InvalidateLayout() { laidOut_.valid = false; }
   // Hit objects under a screen point, topmost first.
   std::vector<GameObject*> Raycast(Vec2 screenPos);
   bool IsPointerOverUI();
@@ -52,8 +63,20 @@ class UISystem : public System {
   void Fill(PointerEventData& d, Vec2 pos);
   static GameObject* HandlerFor(GameObject* hit, PointerEventType type);
   static void Send(GameObject* target, PointerEventType type, PointerEventData& d);
-  static void LayoutTree(RectTransform& rt, const Rect& parent);
-  static void LayoutNode(GameObject& go, const Rect& parent);
+  // How a node is visited: looked at (and left alone when nothing at or
+  // below it changed), visited, or visited with everything below it.
+  enum class Visit { Check, Node, All };
+  static void LayoutTree(RectTransform& rt, const Rect& parent, uint64_t now, Visit how);
+  static void LayoutNode(GameObject& go, const Rect& parent, uint64_t now, Visit how);
+
+  // What the last pass saw (see UpdateLayout).
+  struct LaidOut {
+    bool valid = false;
+    uint64_t everywhere = 0;
+    Vec2 screen{0, 0};
+    std::vector<Ref<Canvas>> roots;
+  } laidOut_;
+  std::vector<Ref<Canvas>> rootsNow_;  // this pass's roots, kept to save an allocation per pass
 
   World* world_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;

@@ -173,6 +173,7 @@ int RunDesktop(const DesktopOptions& opt) {
   if (opt.renderScale > 0) scale.Fix(opt.renderScale);
   else if (opt.renderScale == 0 || !fixedRun) scale.Auto(1.0f);
   else scale.Fix(1);
+  target.SetWindow(window.pixelWidth(), window.pixelHeight());
   if (!target.Resize(picW, picH, samples, scale.value())) {
     std::cerr << "tovrin: the renderer cannot start (no framebuffer of " << picW << "x" << picH << ")\n";
     return 1;
@@ -371,6 +372,7 @@ int RunDesktop(const DesktopOptions& opt) {
     if (fixedRun && frame >= std::max(frames, 1)) break;
 
     // The picture follows the window in play.
+    target.SetWindow(window.pixelWidth(), window.pixelHeight());
     if (!fixedRun && (window.pixelWidth() != target.width() || window.pixelHeight() != target.height()) &&
         window.pixelWidth() > 0 && window.pixelHeight() > 0) {
       target.Resize(window.pixelWidth(), window.pixelHeight(), samples, scale.value());

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/desktop/GlDialect.h"
+
 namespace tovrin {
 namespace {
 
@@ -38,6 +40,19 @@ RenderTarget::~RenderTarget() {
 bool RenderTarget::Init(std::string& why) {
   if (!upscale_.Build(kUpscaleVs, kUpscaleFs, why)) return false;
   glGenVertexArrays(1, &emptyVao_);
+  // The window may stand in for the picture only with the picture's own
+  // formats: polygon offsets are counted in steps of the depth buffer, so
+  // another depth size would move decals and labels by a pixel here and there.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const GLenum colour = GlDialect::es() ? GL_BACK : GL_BACK_LEFT;
+  GLint depth = 0, red = 0, green = 0, blue = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
+  bool unknown = false;  // a driver that cannot say: keep to buffers of our own
+  while (glGetError() != GL_NO_ERROR) unknown = true;
+  windowFits_ = !unknown && depth == 24 && red == 8 && green == 8 && blue == 8;
   return true;
 }
 
@@ -94,6 +109,7 @@ bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) 
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) {
     Free(picture_);
+    inWindow_ = false;
     Free(scene_);
     Free(resolve_);
     samples_ = 0;
@@ -105,16 +121,17 @@ bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) 
   int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
   int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
 
-  if (picture_.fbo == 0 || picture_.width != width || picture_.height != height) {
-    if (!Build(picture_, width, height, 1, true, true)) {
-      Free(scene_);
-      Free(resolve_);
-      samples_ = 0;
-      return false;
-    }
+  const bool scaled = sw != width || sh != height;
+  // OpenGL ES resolves a multisampled buffer only into one of the very same
+  // format, which a window's need not be.
+  windowServes_ = windowFits_ && !(GlDialect::es() && samples > 1 && !scaled);
+  if (!BuildPicture(width, height)) {
+    Free(scene_);
+    Free(resolve_);
+    samples_ = 0;
+    return false;
   }
   scale_ = sceneScale;
-  const bool scaled = sw != width || sh != height;
   if (!scaled && samples == 1) {
     Free(scene_);
     Free(resolve_);
@@ -143,6 +160,30 @@ bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) 
     Free(resolve_);
   }
   return true;
+}
+
+bool RenderTarget::BuildPicture(int width, int height) {
+  if (windowServes_ && width == windowW_ && height == windowH_) {
+    if (!inWindow_) Free(picture_);
+    inWindow_ = true;
+    picture_.width = width;
+    picture_.height = height;
+    return true;
+  }
+  if (!inWindow_ && picture_.fbo != 0 && picture_.width == width && picture_.height == height) return true;
+  inWindow_ = false;
+  return Build(picture_, width, height, 1, true, true);
+}
+
+void RenderTarget::SetWindow(int pixelWidth, int pixelHeight) {
+  if (pixelWidth == windowW_ && pixelHeight == windowH_) return;
+  windowW_ = pixelWidth;
+  windowH_ = pixelHeight;
+  if (inWindow_ && !BuildPicture(picture_.width, picture_.height)) {
+    Free(scene_);
+    Free(resolve_);
+    samples_ = 0;
+  }
 }
 
 void RenderTarget::BindScene() const {
@@ -194,6 +235,7 @@ void RenderTarget::Bind() const {
 std::vector<unsigned char> RenderTarget::ReadPixels() const {
   const int w = picture_.width, h = picture_.height;
   std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+  // (In the window: its back buffer, the frame not yet shown.)
   glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -215,6 +257,7 @@ std::vector<unsigned char> RenderTarget::ReadPixels() const {
 
 void RenderTarget::Present(int ww, int wh) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (inWindow_) return;  // drawn there already
   const int w = picture_.width, h = picture_.height;
   if (w <= 0 || h <= 0 || ww <= 0 || wh <= 0 || !picture_.texture) {
     glViewport(0, 0, std::max(ww, 0), std::max(wh, 0));

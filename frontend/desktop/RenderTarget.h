@@ -14,7 +14,9 @@ namespace tovrin {
 // drawn at full resolution. The picture is shown in the window or read back
 // for a screenshot; play and screenshots share it, so both see the same
 // pixels. At scale 1 without multisampling the scene is drawn straight into
-// the picture.
+// the picture. A picture of the window's own size is the window's
+// framebuffer itself: no copy of a whole screen each frame, and no buffer of
+// its size on the side.
 //
 // Only what OpenGL ES 3.0 allows is used: sized RGBA8 and DEPTH_COMPONENT24
 // renderbuffers, and multisampled buffers resolved by a blit of the same
@@ -32,6 +34,12 @@ class RenderTarget {
   // scene scale (0 < scale <= 1). samples falls back to 1 when the driver
   // refuses multisampling. False when no framebuffer can be made at all.
   bool Resize(int width, int height, int samples, float sceneScale);
+  // The window's drawable size, before Resize and before each frame: a
+  // picture of that size is drawn straight into the window, and one drawn
+  // there moves to a buffer of its own when the window's size changes.
+  // Without it, or in a window whose depth or colour formats differ from the
+  // picture's, the picture always has a buffer of its own.
+  void SetWindow(int pixelWidth, int pixelHeight);
   // Binds the scene's buffer with its viewport.
   void BindScene() const;
   // Resolves and scales the scene into the picture and binds the picture.
@@ -62,12 +70,17 @@ class RenderTarget {
   // single-sampled one may keep its colour in a texture, to be drawn from.
   static bool Build(Buffer& b, int width, int height, int samples, bool depth, bool texture = false);
   bool separateScene() const { return scene_.fbo != 0; }
+  bool BuildPicture(int width, int height);
 
   Buffer picture_;  // full size, single-sampled, a texture with depth for meshes drawn in the UI
   Buffer scene_;    // scaled and/or multisampled; absent when the picture serves
   Buffer resolve_;  // single-sampled copy of a multisampled, scaled scene
   int samples_ = 0;
   float scale_ = 1;
+  int windowW_ = 0, windowH_ = 0;
+  bool windowFits_ = false;    // the window's framebuffer has the picture's formats
+  bool windowServes_ = false;  // ... and may take this picture's scene
+  bool inWindow_ = false;      // the picture is the window's framebuffer
   // Scaling up is a textured triangle over the picture: in a software
   // renderer a scaled blit costs several times as much.
   GlProgram upscale_;

@@ -18,27 +18,17 @@ namespace tovrin {
 namespace {
 
 const char* kLitFs = R"(
-in vec3 vNormal;
+in vec3 vLight;
 in vec3 vWorld;
 uniform vec4 uColor;
-uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 toEye = uEye - vWorld;
-  float d = length(toEye);
-  // A soft fill from the viewer keeps faces turned to the camera readable.
-  float fill = max(dot(n, toEye / max(d, 1e-4)), 0.0);
-  vec3 sky = vec3(0.62, 0.68, 0.78), ground = vec3(0.42, 0.38, 0.34);
-  vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y) * 0.6;
-  vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.97, 0.9) * 0.55 * diffuse + 0.22 * fill);
+  float d = length(uEye - vWorld);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), uColor.a);
+  fragColor = vec4(mix(uColor.rgb * vLight, uFogColor, fog * fog), uColor.a);
 }
 )";
 
@@ -96,6 +86,19 @@ void main() {
 // Travelling direction of the sun: down, a little left and forward, so the
 // faces the follow camera sees (top, back, right side) all catch some light.
 const eng::Vec3 kLightTravel = glm::normalize(eng::Vec3(-0.35f, -1.0f, 0.5f));
+
+// The scene's light: a warm sun, an ambient from the ground's colour below
+// to the sky's above, and a soft fill from the viewer that keeps faces
+// turned to the camera readable.
+LitLight SceneLight() {
+  LitLight l;
+  l.toLight = -kLightTravel;
+  l.ambientLow = eng::Vec3(0.42f, 0.38f, 0.34f) * 0.6f;
+  l.ambientHigh = eng::Vec3(0.62f, 0.68f, 0.78f) * 0.6f;
+  l.sun = eng::Vec3(1.0f, 0.97f, 0.9f) * 0.55f;
+  l.fill = 0.22f;
+  return l;
+}
 
 eng::Vec4 ToVec(const eng::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -419,7 +422,6 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   float fogEnd = std::min(farP, 420.0f);
   const eng::Vec2 fog(fogEnd * 0.35f, fogEnd);
   view_ = {viewProj_, eye, fogColor_, fog, farP};
-  worldPass_.Draw(world, view_);
 
   for (eng::GameObject* root : world.Roots()) Gather(*root, eye);
   // Opaque meshes nearest first, so the depth test spares the shading of
@@ -438,11 +440,13 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
 
   lit_.Use();
   lit_.Set("uViewProj", viewProj_);
-  lit_.Set("uToLight", -kLightTravel);
+  SceneLight().SetOn(lit_);
   lit_.Set("uEye", eye);
   lit_.Set("uFogColor", fogColor_);
   lit_.Set("uFog", fog);
   DrawMeshes(opaque_);
+  // The world around the road fills in what the opaque meshes leave.
+  worldPass_.Draw(world, view_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -497,7 +501,7 @@ void SceneRenderer::RenderCanvasMeshes(eng::Canvas& canvas, int width, int heigh
 
   lit_.Use();
   lit_.Set("uViewProj", viewProj);
-  lit_.Set("uToLight", -kLightTravel);
+  SceneLight().SetOn(lit_);
   // A far eye straight in front makes the viewer fill act as a directional one.
   lit_.Set("uEye", eng::Vec3(0, 0, nearZ - 1000.0f));
   lit_.Set("uFogColor", fogColor_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 
 #include "engine/core/Mesh.h"
 #include "engine/core/World.h"
@@ -16,34 +17,43 @@
 namespace tovrin {
 namespace {
 
-// One triangle that covers the screen; the sky works out each pixel's
-// direction by un-projecting it.
-const char* kSkyVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
+// The sky dome: unit directions around the eye, put on the far plane. The
+// colour depends on the height of the direction only and is worked out per
+// vertex; the fragment stage just passes it on.
+const char* kSkyVs = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
 void main() {
-  vNdc = aPos;
-  gl_Position = vec4(aPos, 0.0, 1.0);
+  float up = clamp(aDir.y, 0.0, 1.0);
+  vec3 c = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.55, up), 0.75));
+  // A thin warm haze where the sky meets the sea.
+  vColor = mix(c, uHorizon * vec3(1.04, 1.0, 0.93), (1.0 - smoothstep(0.0, 0.06, up)) * 0.5);
+  gl_Position = (uViewProj * vec4(uEye + aDir, 1.0)).xyww;
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+const char* kSkyFs = R"(
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 c = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.55, up), 0.75));
-  // A thin warm haze where the sky meets the sea.
-  c = mix(c, uHorizon * vec3(1.04, 1.0, 0.93), (1.0 - smoothstep(0.0, 0.06, up)) * 0.5);
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
+
+// Heights (the direction's y) of the dome's rings, from the horizon up:
+// close together low down, where the haze and the gradient change fastest.
+std::vector<float> SkyRings() {
+  std::vector<float> ups;
+  for (float u = 0; u < 0.06f; u += 0.005f) ups.push_back(u);
+  for (float u = 0.06f; u < 0.2f; u += 0.01f) ups.push_back(u);
+  for (float u = 0.2f; u < 0.55f; u += 0.025f) ups.push_back(u);
+  for (float u : {0.55f, 0.7f, 0.85f, 0.95f}) ups.push_back(u);
+  return ups;
+}
 
 const char* kSeaVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -64,10 +74,18 @@ uniform vec3 uDeep;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+// A sine from two parabolas, within a thousandth of sin(): a software
+// renderer works sin() out by a long series, and the sea covers much of
+// the screen.
+float wave(float x) {
+  float t = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;  // -1..1 over one period
+  float y = 4.0 * t * (1.0 - abs(t));
+  return y * (0.775 + 0.225 * abs(y));
+}
 void main() {
   float d = length(uEye - vWorld);
   // Slow broad swells, brighter on their crests; they fade out with distance.
-  float w = sin(vWorld.x * 0.11 + sin(vWorld.z * 0.05) * 2.0) * sin(vWorld.z * 0.09 + vWorld.x * 0.03);
+  float w = wave(vWorld.x * 0.11 + wave(vWorld.z * 0.05) * 2.0) * wave(vWorld.z * 0.09 + vWorld.x * 0.03);
   float near = 1.0 - smoothstep(40.0, 260.0, d);
   vec3 c = uDeep * (1.0 + 0.07 * w * near);
   c = mix(c, uFogColor * 0.92, 0.25 * smoothstep(0.0, uFog.x, d));
@@ -76,25 +94,18 @@ void main() {
 }
 )";
 
-const char* kSolidFs = R"(#version 330 core
-in vec3 vNormal;
+const char* kSolidFs = R"(
+in vec3 vLight;
 in vec3 vWorld;
 uniform vec3 uColor;
-uniform float uFlat;
-uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  vec3 ambient = mix(vec3(0.45, 0.45, 0.5), vec3(0.7, 0.76, 0.86), 0.5 + 0.5 * n.y) * 0.62;
-  vec3 c = uColor * (ambient + vec3(1.0, 0.94, 0.82) * 0.5 * diffuse);
-  c = mix(c, uColor, uFlat);  // clouds glow rather than shade
   float d = length(uEye - vWorld);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), 1.0);
+  fragColor = vec4(mix(uColor * vLight, uFogColor, fog * fog), 1.0);
 }
 )";
 
@@ -124,20 +135,61 @@ bool WorldPass::Init(std::string& why) {
   if (!sky_.Build(kSkyVs, kSkyFs, why)) return false;
   if (!sea_.Build(kSeaVs, kSeaFs, why)) return false;
   if (!solid_.Build(kLitVertexShader, kSolidFs, why)) return false;
-  const float tri[] = {-1, -1, 3, -1, -1, 3, 1, 1, -1, 1, 1, -1};  // the sky's triangle, then the sea's square
   const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
-  float all[24];
-  std::copy(tri, tri + 6, all);
-  std::copy(quad, quad + 12, all + 6);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, 18 * sizeof(float), all, GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+  // The dome: a ring of directions at each height, the zenith on top and the
+  // nadir below (under the horizon the sky has the horizon's colour).
+  constexpr int kAround = 64;
+  std::vector<float> dirs;
+  std::vector<uint16_t> idx;
+  auto ring = [&](float up) {
+    float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
+    for (int i = 0; i < kAround; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / kAround;
+      dirs.insert(dirs.end(), {std::cos(a) * flat, up, std::sin(a) * flat});
+    }
+  };
+  const std::vector<float> ups = SkyRings();
+  for (float up : ups) ring(up);
+  const int rings = static_cast<int>(ups.size());
+  const uint16_t zenith = static_cast<uint16_t>(dirs.size() / 3), nadir = static_cast<uint16_t>(zenith + 1);
+  dirs.insert(dirs.end(), {0, 1, 0, 0, -1, 0});
+  auto at = [](int r, int i) { return static_cast<uint16_t>(r * kAround + (i % kAround)); };
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int i = 0; i < kAround; ++i)
+      idx.insert(idx.end(), {at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1)});
+  for (int i = 0; i < kAround; ++i) {
+    idx.insert(idx.end(), {at(rings - 1, i), zenith, at(rings - 1, i + 1)});
+    idx.insert(idx.end(), {at(0, i), at(0, i + 1), nadir});
+  }
+  skyIndexCount_ = static_cast<GLsizei>(idx.size());
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glGenBuffers(1, &skyIbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glBindVertexArray(0);
   return true;
+}
+
+WorldPass::~WorldPass() {
+  for (GLuint* a : {&vao_, &skyVao_})
+    if (*a) glDeleteVertexArrays(1, a);
+  for (GLuint* b : {&vbo_, &skyVbo_, &skyIbo_})
+    if (*b) glDeleteBuffers(1, b);
 }
 
 std::vector<WorldPass::Piece> WorldPass::Layout(int level, const std::vector<eng::Vec3>& road) {
@@ -237,40 +289,25 @@ void WorldPass::Refresh(eng::World& world) {
 void WorldPass::Draw(eng::World& world, const View& v) {
   Refresh(world);
   eng::Vec3 zenith = v.horizon * eng::Vec3(0.52f, 0.68f, 0.93f);
-
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(vao_);
-  sky_.Use();
-  sky_.Set("uInvViewProj", glm::inverse(v.viewProj));
-  sky_.Set("uHorizon", v.horizon);
-  sky_.Set("uZenith", zenith);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  sea_.Use();
-  sea_.Set("uViewProj", v.viewProj);
-  sea_.Set("uCenter", eng::Vec3(v.eye.x, kSeaLevel, v.eye.z));
-  sea_.Set("uHalf", v.farPlane * 0.7f);
-  sea_.Set("uEye", v.eye);
-  sea_.Set("uDeep", eng::Vec3(0.2f, 0.56f, 0.72f));
-  sea_.Set("uFogColor", v.horizon);
-  sea_.Set("uFog", v.fog);
-  glDrawArrays(GL_TRIANGLES, 3, 6);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
 
   auto sphere = eng::Mesh::Primitive("sphere");
   const MeshCache::Entry* gpu = meshes_.Get(sphere);
   if (gpu && !pieces_.empty()) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
     solid_.Use();
     solid_.Set("uViewProj", v.viewProj);
-    solid_.Set("uToLight", -kLightTravel);
+    LitLight light;
+    light.toLight = -kLightTravel;
+    light.ambientLow = eng::Vec3(0.45f, 0.45f, 0.5f) * 0.62f;
+    light.ambientHigh = eng::Vec3(0.7f, 0.76f, 0.86f) * 0.62f;
+    light.sun = eng::Vec3(1.0f, 0.94f, 0.82f) * 0.5f;
+    light.SetOn(solid_);
     solid_.Set("uEye", v.eye);
     solid_.Set("uFogColor", v.horizon);
     solid_.Set("uFog", v.fog);
@@ -283,8 +320,32 @@ void WorldPass::Draw(eng::World& world, const View& v) {
       solid_.Set("uFlat", p.glow);
       glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     }
-    glDisable(GL_CULL_FACE);
   }
+
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(vao_);
+  sea_.Use();
+  sea_.Set("uViewProj", v.viewProj);
+  sea_.Set("uCenter", eng::Vec3(v.eye.x, kSeaLevel, v.eye.z));
+  sea_.Set("uHalf", v.farPlane * 0.7f);
+  sea_.Set("uEye", v.eye);
+  sea_.Set("uDeep", eng::Vec3(0.2f, 0.56f, 0.72f));
+  sea_.Set("uFogColor", v.horizon);
+  sea_.Set("uFog", v.fog);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+
+  // The sky lies on the far plane: it fills only what nothing else covers.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  sky_.Use();
+  sky_.Set("uViewProj", v.viewProj);
+  sky_.Set("uEye", v.eye);
+  sky_.Set("uHorizon", v.horizon);
+  sky_.Set("uZenith", zenith);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 

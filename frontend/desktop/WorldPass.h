@@ -15,10 +15,11 @@ class World;
 
 namespace tovrin {
 
-// The world around the road, drawn before the scene's meshes: a sky that
-// darkens from the horizon up, a sea that reaches the horizon below the road,
-// and far scenery (islands, hills and clouds) laid out from the level number
-// around wherever the road runs. None of it is a scene object: it has no
+// The world around the road, drawn after the scene's opaque meshes and
+// against their depth, so only what they leave uncovered is shaded: far
+// scenery (islands, hills and clouds) laid out from the level number around
+// wherever the road runs, a sea that reaches the horizon below the road, and
+// a sky that darkens from the horizon up. None of it is a scene object: it has no
 // colliders and the game never sees it, so runs play exactly the same with
 // or without it. The far road, the sea and the scenery all fade into the
 // horizon colour, which is the camera's clear colour.
@@ -32,7 +33,13 @@ class WorldPass {
     float farPlane = 1000;
   };
 
+  WorldPass() = default;
+  ~WorldPass();
+  WorldPass(const WorldPass&) = delete;
+  WorldPass& operator=(const WorldPass&) = delete;
+
   bool Init(std::string& why);
+  // Leaves depth testing on and blending off.
   void Draw(eng::World& world, const View& v);
 
   // The scenery's layout for a road given as sample points: deterministic
@@ -51,7 +58,11 @@ class WorldPass {
 
   GlProgram sky_, sea_, solid_;
   MeshCache meshes_;
-  GLuint vao_ = 0, vbo_ = 0;
+  GLuint vao_ = 0, vbo_ = 0;  // the sea's square
+  // The sky is a dome of directions around the eye, its colour worked out
+  // per vertex: rings close together where the colour changes fastest.
+  GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+  GLsizei skyIndexCount_ = 0;
   std::vector<Piece> pieces_;
   uint64_t layoutKey_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/spline/SplineMesh.h"
 #include "game/app/ToolMgr.h"
 #include "game/content/ObjectPool.h"
 #include "game/road/ItemProxy.h"
@@ -34,10 +35,15 @@ struct Box {
   std::string what;  // item and tag, for the report
 };
 
-struct Walk {
+}  // namespace
+
+struct LevelChecker::Walk {
   std::vector<Box> hazards, pads, coins;
   float growth = 0;
 };
+
+namespace {
+using Walk = LevelChecker::Walk;
 
 bool Collider(const TemplateNode& n, eng::Vec3& center, eng::Vec3& size) {
   if (const nlohmann::json* b = n.Component("BoxCollider")) {
@@ -110,6 +116,40 @@ float Dist2(const eng::Vec3& p, const Box& b) {
   eng::Vec3 d = p - q;
   return glm::dot(d, d);
 }
+
+// The boxes within reach of a stretch [lo, hi] of road that only moves on,
+// in their own order: a box joins when the stretch comes up to its start and
+// leaves for good when the stretch has passed its end, so each is looked at
+// about twice instead of at every sample.
+class Reach {
+ public:
+  explicit Reach(const std::vector<Box>& boxes) : boxes_(boxes), order_(boxes.size()) {
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // A box whose start is not a number is never ahead of the stretch: first.
+    auto start = [&](size_t i) {
+      float z = boxes_[i].min.z;
+      return std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+    };
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return start(a) < start(b); });
+  }
+
+  // The boxes neither ending before lo nor starting after hi; lo and hi no
+  // smaller than at the last call.
+  void At(float lo, float hi, std::vector<const Box*>& out) {
+    for (; next_ < order_.size() && !(boxes_[order_[next_]].min.z > hi); ++next_)
+      active_.insert(std::lower_bound(active_.begin(), active_.end(), order_[next_]), order_[next_]);
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [&](size_t i) { return boxes_[i].max.z < lo; }),
+                  active_.end());
+    out.clear();
+    for (size_t i : active_) out.push_back(&boxes_[i]);
+  }
+
+ private:
+  const std::vector<Box>& boxes_;
+  std::vector<size_t> order_;   // by start
+  size_t next_ = 0;             // the first in order_ not yet joined
+  std::vector<size_t> active_;  // in their own order
+};
 
 }  // namespace
 
@@ -214,7 +254,7 @@ LevelReport LevelChecker::Build(int lv, bool check) {
   if (check) {
     CheckItems(r);
     CheckRails(r);
-    CheckPath(r, Survey(r));
+    CheckPath(r, Survey(r, w));
     CheckReward(r);
   }
   CheckLift(r);  // cheap, and worth showing with the level
@@ -292,15 +332,69 @@ void LevelChecker::CheckRails(LevelReport& r) {
   }
 }
 
+// The stretches of rail pieces where a flat road or deck, centred and wider
+// than the reach with half a unit to spare, lies under every spread: the
+// piece's own road (its clip range) and its decks (their authored extent
+// from where they are laid), a unit in from either end, in road distance.
+std::vector<LevelChecker::Span> LevelChecker::WideSpans(const LevelReport& r) const {
+  std::vector<Span> out;
+  RoadCtrl* ctrl = RoadCtrl::Instance();
+  auto* road = ctrl ? ctrl->GetRoad(GameType::Tovrin) : nullptr;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (!road || !pool) return out;
+  const float half = kMaxSpread + kWheelOffset + 0.5f, margin = 1.0f;
+  auto wideMesh = [&](const eng::SplineMesh* m, float offset) {
+    return m && m->shape().empty() && m->width() * 0.5f - offset >= half;
+  };
+  auto add = [&](const LevelReport::Piece& p, float from, float to) {
+    from = std::max(from, p.start) + margin;
+    to = std::min(to, p.start + p.length) - margin;
+    if (to > from) out.push_back({from, to});
+  };
+  size_t k = 0;
+  for (auto& p : r.pieces) {
+    if (!p.built) continue;
+    eng::Spline* s = k < road->roadList.size() ? road->roadList[k].get() : nullptr;
+    ++k;
+    if (!p.rails || !s) continue;
+    eng::GameObject& go = s->gameObject();
+    if (auto* m = go.GetComponent<eng::SplineMesh>(); wideMesh(m, 0.0f))
+      add(p, p.start + static_cast<float>(m->clipFrom()) * p.length, p.start + static_cast<float>(m->clipTo()) * p.length);
+    auto* rails = go.GetComponent<SplineProxy>();
+    if (!rails) continue;
+    for (auto& e : rails->itemList) {
+      eng::GameObject* part = e.prefab.get();
+      PrefabPtr t = part ? pool->GetPrefab("Tovrin/Track/" + part->name()) : nullptr;
+      if (!t || !part->activeSelf()) continue;
+      TemplateNode root = TemplateNode::Root(t);
+      auto pts = root.CurvePoints();
+      if (pts.empty() || root.worldPosition() != eng::Vec3(0)) continue;
+      float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest(), side = 0;
+      for (auto& q : pts) {
+        lo = std::min(lo, q.position.z);
+        hi = std::max(hi, q.position.z);
+        side = std::max(side, std::abs(q.position.x));
+      }
+      if (wideMesh(part->GetComponent<eng::SplineMesh>(), side)) add(p, p.start + e.distance + lo, p.start + e.distance + hi);
+    }
+  }
+  return out;
+}
+
 RideGrid LevelChecker::Survey(const LevelReport& r) {
+  Walk w;
+  if (ObjectPool* pool = ObjectPool::Instance())
+    for (auto& i : r.items)
+      if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
+  return Survey(r, w);
+}
+
+RideGrid LevelChecker::Survey(const LevelReport& r, const Walk& w) {
   RideGrid g;
   RoadCtrl* ctrl = RoadCtrl::Instance();
   auto* road = ctrl ? dynamic_cast<TovrinRoad*>(ctrl->GetRoad(GameType::Tovrin)) : nullptr;
   ObjectPool* pool = ObjectPool::Instance();
   if (!road || !pool || r.totalLength <= 0) return g;
-  Walk w;
-  for (auto& i : r.items)
-    if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
   const int n = g.spreads = static_cast<int>(std::lround(kMaxSpread / g.spreadStep)) + 1;
   const uint32_t mask = eng::Layers::Mask({"Ray", "RayAndTrigger"});
   const float r2 = wheelRadius_ * wheelRadius_;
@@ -309,6 +403,10 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     for (auto& p : r.pieces)
       if (p.built && s >= p.start && s < p.start + p.length) return &p;
     return nullptr;
+  };
+  const std::vector<Span> wide = probeEverySpread_ ? std::vector<Span>{} : WideSpans(r);
+  auto onWide = [&](float s) {
+    return std::any_of(wide.begin(), wide.end(), [&](const Span& w) { return s >= w.from && s <= w.to; });
   };
   // Every ray refreshes every collider: what the probe cannot see (coins,
   // walls, saws, pads, the finish) sits out while the road is probed.
@@ -327,10 +425,9 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
   }
   // The boxes within a wheel's reach of distance s, in their own order: found
   // once a sample, then tried at every spread.
-  auto near = [&](const std::vector<Box>& boxes, float s, std::vector<const Box*>& out) {
-    out.clear();
-    for (auto& b : boxes)
-      if (!(b.max.z < s - wheelRadius_ || b.min.z > s + wheelRadius_)) out.push_back(&b);
+  Reach hazardsNear(w.hazards), padsNear(w.pads), coinsNear(w.coins);
+  auto near = [&](Reach& boxes, float s, std::vector<const Box*>& out) {
+    boxes.At(s - wheelRadius_, s + wheelRadius_, out);
   };
   auto touching = [&](const std::vector<const Box*>& boxes, float s, float wv, const Box** which) {
     for (const Box* b : boxes) {
@@ -347,15 +444,17 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
   std::vector<uint8_t> ground(n, 0);
   for (float s = g.start; s < r.totalLength - 0.01f; s += g.step) {
     const LevelReport::Piece* piece = pieceAt(s);
-    PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
-    eng::Vec3 flat(R.dir.x, 0, R.dir.z);
-    float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
     // Plain pieces are probed at both edges and the middle of the reach every
-    // two units; rail pieces at every spread every unit.
+    // two units; rail pieces every unit, at every spread but where a deck or
+    // their own road runs whole across the reach.
     bool full = s - lastFull >= ((!piece || piece->rails) ? 1.0f : 2.0f) - 1e-4f;
-    bool plain = piece && !piece->rails;
+    bool plain = piece && (!piece->rails || onWide(s));
     if (full) {
       lastFull = s;
+      // Where the road runs here: only the probes need it.
+      PointData R = ctrl->GetSplineListPoint(road->roadList, s / r.totalLength, r.totalLength);
+      eng::Vec3 flat(R.dir.x, 0, R.dir.z);
+      float theta = ToolMgr::SignedAngleBetween(eng::Vec3(0, 0, 1), flat, eng::Vec3(0, 1, 0)) * eng::kDeg2Rad;
       for (int j = 0; j < n; ++j) {
         if (plain && j != 0 && j != n - 1 && j != n / 2) continue;
         float x = -(j * g.spreadStep + kWheelOffset);
@@ -371,9 +470,9 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     }
     std::vector<uint8_t> row(n, 0);
     std::string blocker;
-    near(w.hazards, s, nearHazards);
-    near(w.pads, s, nearPads);
-    near(w.coins, s, nearCoins);
+    near(hazardsNear, s, nearHazards);
+    near(padsNear, s, nearPads);
+    near(coinsNear, s, nearCoins);
     for (int j = 0; j < n; ++j) {
       float wv = j * g.spreadStep;
       const Box* hit = nullptr;

@@ -48,8 +48,19 @@ class LevelChecker {
   LevelReport Build(int lv, bool check = true);
   // What a rider meets along the level last built (r is its report).
   RideGrid Survey(const LevelReport& r);
+  // Rail pieces probed at every spread along their whole length, also where
+  // a road or deck runs whole across (slower; the grid comes out the same).
+  void SetProbeEverySpread(bool on) { probeEverySpread_ = on; }
+
+  // The item parts a rider can meet (hazards, pads, coins), laid along the road.
+  struct Walk;
 
  private:
+  struct Span {
+    float from, to;
+  };
+  RideGrid Survey(const LevelReport& r, const Walk& w);
+  std::vector<Span> WideSpans(const LevelReport& r) const;
   void CheckItems(LevelReport& r);
   void CheckRails(LevelReport& r);
   void CheckPath(LevelReport& r, const RideGrid& g);
@@ -58,6 +69,7 @@ class LevelChecker {
 
   eng::Ref<eng::GameObject> poolObj_, roadCtrlObj_;
   float wheelRadius_ = 0.75f;
+  bool probeEverySpread_ = false;
 };
 
 }  // namespace tovrin

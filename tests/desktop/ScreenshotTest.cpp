@@ -221,7 +221,9 @@ TEST_F(ScreenshotTest, FixedSceneShowsItsMeshesEffectsAndUi) {
   EXPECT_GT(Distance(road, sky), 120);
   EXPECT_LT(std::abs(road.r - road.g), 30);
   EXPECT_GT(road.b, road.r);
-  EXPECT_GT(Largest(p.Histogram(0.4f, 0.8f, 0.6f, 0.95f)), 0.6) << "the road is one lit colour";
+  // Within a few levels of its mean: a fixed quantisation would split a
+  // colour that sits on one of its steps.
+  EXPECT_GT(p.Share(road, 6, 0.4f, 0.8f, 0.6f, 0.95f), 0.6) << "the road is one lit colour";
   // The UI bar at the top with its yellow title drawn over it.
   EXPECT_GT(p.Share({38, 44, 85}, 40, 0.0f, 0.0f, 0.15f, 0.1f), 0.8);
   EXPECT_GT(p.Share({255, 217, 77}, 60, 0.25f, 0.0f, 0.75f, 0.1f), 0.05);

@@ -123,6 +123,28 @@ TEST(Content, TheCheckerFindsSeededFaults) {
   EXPECT_NE(four[0].find("no ground under the left wheel"), std::string::npos) << four[0];
 }
 
+// Where a rail piece's own road or a deck runs whole across the reach, three
+// probes stand for all: the grid is the one a probe at every spread gives,
+// on rail pieces with clipped roads, decks past the piece's end and both
+// rail sides.
+TEST(Content, RailPiecesSurveyAsWhenProbedAtEverySpread) {
+  roadtest::Clean env;
+  LevelChecker checker;
+  int railPieces = 0;
+  for (int lv : {4, 5, 8, 12, 13, 25, 50, 77}) {
+    LevelReport r = checker.Build(lv, false);
+    for (auto& p : r.pieces) railPieces += p.rails ? 1 : 0;
+    checker.SetProbeEverySpread(false);
+    RideGrid quick = checker.Survey(r);
+    checker.SetProbeEverySpread(true);
+    RideGrid every = checker.Survey(r);
+    ASSERT_EQ(quick.samples(), every.samples()) << "level " << lv;
+    for (int i = 0; i < quick.samples(); ++i)
+      ASSERT_EQ(quick.cells[i], every.cells[i]) << "level " << lv << " at " << quick.At(i) << " (" << quick.piece[i] << ")";
+  }
+  EXPECT_GE(railPieces, 8);
+}
+
 TEST(Content, LevelToolsPrintAndExitAsDocumented) {
   auto run = [](const std::string& args, std::string& out) {
     std::string cmd = std::string(TOVRIN_BINARY) + " " + args + " --resources " + roadtest::GameResources() + " 2>&1";
