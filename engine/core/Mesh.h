@@ -51,7 +51,9 @@ class MeshFilter : public Component {
   // Counts SetMesh calls (and template loads), so that users of the mesh
   // can tell a change without comparing meshes.
   uint32_t version() const { return version_; }
-  // Counts SetMesh calls of every filter of the process.
+  // A filter going away changes what a MeshCollider reads as a new mesh does.
+  ~MeshFilter() override { ++changes_; }
+  // Counts SetMesh calls (and filters gone) of every filter of the process.
   static uint64_t changeCount() { return changes_; }
   void Load(const nlohmann::json& fields, LoadContext& ctx) override;
 

@@ -201,9 +201,14 @@ void PhysicsSystem::Step(float dt) {
     b.pose = b.written = Pose::World(tr);
     b.synced = Transform::changeCount();
   }
+  // Colliders on bodies follow what the step wrote back; one whose chain is
+  // as the refresh left it (a kinematic body's) stands where it was.
   for (auto& ep : m.colliders)
     if (ep && ep->bodySlot >= 0)
-      if (Collider* c = ep->collider.get()) m.SyncPose(*ep, *c, Pose::World(c->transform()));
+      if (Collider* c = ep->collider.get(); c && c->transform().ChangedSince(ep->synced)) {
+        m.SyncPose(*ep, *c, Pose::World(c->transform()));
+        ep->synced = Transform::changeCount();
+      }
 
   m.Deliver(m.FindOverlaps());
 }

@@ -92,6 +92,7 @@ struct BodyEntry {
   Pose pose;          // object pose at the last refresh
   Pose written;       // object pose right after the last write-back (or placement)
   uint64_t synced = 0;  // Transform::changeCount() when pose was read
+  uint64_t readIn = 0;  // the refresh (its Seen::transforms) that last read pose
   bool massDirty = true;
 };
 

@@ -233,21 +233,44 @@ void PhysicsSystem::Impl::Refresh() {
   for (auto& bp : bodies)
     if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
       bp->pose = Pose::World(bp->body->transform());
-      bp->synced = now.transforms;
+      bp->synced = bp->readIn = now.transforms;
     }
+  // With no shape, trigger flag or membership changed since the last
+  // refresh, every entry is as that refresh left it but for its placement
+  // and, for a mesh collider, the mesh it reads.
+  const bool onlyMoves = now.shapes == refreshed.shapes && now.structure == refreshed.structure;
+  // The newest change up a collider's parent chain. Colliders of one object
+  // sit next to each other here, so the chain is walked once per parent.
+  const Transform* walkedParent = nullptr;
+  uint64_t parentChange = 0;
   for (auto& ep : colliders) {
     if (!ep) continue;
     ColliderEntry& e = *ep;
     Collider* c = e.collider.get();
     if (!c) continue;
-    bool moved = c->transform().ChangedSince(e.synced);
+    const Transform& t = c->transform();
+    if (t.parent() != walkedParent) {
+      walkedParent = t.parent();
+      parentChange = 0;
+      for (const Transform* a = walkedParent; a; a = a->parent()) parentChange = std::max(parentChange, a->version());
+    }
+    bool moved = t.version() > e.synced || parentChange > e.synced;
+    if (!moved && onlyMoves && e.kind != Collider::Shape::Kind::Mesh) continue;
     uint64_t source = c->sourceVersion();
     if (!moved && !e.rebuild && !e.reattach && c->shapeVersion() == e.builtVersion && source == e.builtSource &&
         c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
       continue;
     e.synced = now.transforms;
     bool chainChanged = false;
-    Pose pose = Pose::World(c->transform(), &e.chain, &chainChanged);
+    Pose pose;
+    // A collider on its body's own object stands where the body was just read.
+    if (BodyEntry* b = Body(e.bodySlot);
+        b && b->body && b->readIn == now.transforms && &b->body->transform() == &c->transform()) {
+      pose = b->pose;
+      Pose::Chain(c->transform(), e.chain, chainChanged);
+    } else {
+      pose = Pose::World(c->transform(), &e.chain, &chainChanged);
+    }
     bool reshape = e.rebuild || c->shapeVersion() != e.builtVersion || !(pose.s == e.builtScale);
     bool replace = reshape || e.reattach || c->isTrigger() != e.trigger;
     int bodySlot = e.bodySlot;

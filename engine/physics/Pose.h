@@ -23,6 +23,8 @@ struct Pose {
   // World pose of t. With chain given, also records t's ancestors there
   // and reports whether they differ from what it held.
   static Pose World(const Transform& t, std::vector<const Transform*>* chain = nullptr, bool* chainChanged = nullptr);
+  // Only the recording of t's ancestors that World does.
+  static void Chain(const Transform& t, std::vector<const Transform*>& chain, bool& chainChanged);
   // Pose of t in the rigid frame of `body` (t itself or an ancestor) whose
   // world scale is bodyScale: position in world units, scale the world scale.
   static Pose Relative(const Transform& t, const Transform& body, const Vec3& bodyScale);

@@ -15,6 +15,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/spline/ArcLengthCache.h"
 #include "engine/spline/SplineMesh.h"
 
 namespace eng {
@@ -74,7 +75,8 @@ struct Curve {
 
   void Split(double u, int& seg, float& t) const {
     u = std::clamp(u, 0.0, static_cast<double>(segments));
-    seg = std::min(static_cast<int>(std::floor(u)), segments - 1);
+    // u is not negative here: truncating is flooring.
+    seg = std::min(static_cast<int>(u), segments - 1);
     t = static_cast<float>(u - seg);
   }
 
@@ -367,18 +369,55 @@ class CatmullRomSteps {
 };
 }  // namespace
 
+namespace {
+// What a distance table is measured from, byte for byte: the kind of curve,
+// its closing, the metric and the control points (with their handles where
+// the curve runs through them).
+std::string MeasureKey(const std::vector<SplinePoint>& pts, Spline::Type type, bool closed, const glm::mat3& metric) {
+  const bool handles = type == Spline::Type::Bezier;
+  std::string key;
+  key.reserve(2 + sizeof(metric) + pts.size() * sizeof(Vec3) * (handles ? 3 : 1));
+  key.push_back(static_cast<char>(type));
+  key.push_back(closed ? 1 : 0);
+  auto add = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+  add(metric);
+  for (const SplinePoint& p : pts) {
+    add(p.position);
+    if (handles) {
+      add(p.tangent);
+      add(p.tangent2);
+    }
+  }
+  return key;
+}
+}  // namespace
+
 void Spline::Measure(Table& t, const glm::mat3& metric) const {
   t.metric = metric;
-  Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
   int n = t.segments * kSteps;
-  t.distance.assign(n + 1, 0.0);
-  if (t.type == Type::CatmullRom && t.segments > 0) {
-    CatmullRomSteps(c, metric).Fill(t.distance);
-  } else {
-    for (int k = 0; k < n; ++k)
-      t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+  if (n <= 0) {
+    t.distance.assign(1, 0.0);
+    t.length = 0.0;
+    return;
   }
-  t.length = n > 0 ? t.distance[n] : 0.0;
+  // Pieces of road are laid again and again at the headings they had before:
+  // their tables are measured once.
+  ArcLengthCache& cache = ArcLengthCache::ForThisThread();
+  const std::string key = MeasureKey(t.points, t.type, t.closed, metric);
+  if (const std::vector<double>* known = cache.Find(key)) {
+    t.distance = *known;
+  } else {
+    Curve c = CurveOf(t.points, t.type, t.closed, t.segments, t.terms);
+    t.distance.assign(n + 1, 0.0);
+    if (t.type == Type::CatmullRom) {
+      CatmullRomSteps(c, metric).Fill(t.distance);
+    } else {
+      for (int k = 0; k < n; ++k)
+        t.distance[k + 1] = t.distance[k] + Integrate(c, metric, double(k) / kSteps, double(k + 1) / kSteps);
+    }
+    cache.Put(key, t.distance);
+  }
+  t.length = t.distance[n];
 }
 
 // The positions table serves only the nearest-point search: it is made on

@@ -12,10 +12,16 @@ namespace tovrin {
 namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
-constexpr int kBufferSamples = 1024;
+// The game's sounds are 22.05 kHz mono, and nothing is panned: mixed in
+// that format they play from their own samples, without a converted copy
+// (the music alone would take 3.4 MB at 44.1 kHz stereo), and the mix costs
+// a quarter. The system resamples the mix for the device.
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+constexpr int kBufferSamples = 512;  // about 23 ms
 // The silent driver of scripted runs sleeps about a buffer's length between
 // mixes and closing waits for it: a short buffer lets such a run end at once.
-constexpr int kSilentBufferSamples = 256;
+constexpr int kSilentBufferSamples = 128;
 
 void Put32(std::vector<unsigned char>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -71,10 +77,13 @@ bool AudioMixer::Open(std::string& why) {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   const bool silent = driver && std::strcmp(driver, "dummy") == 0;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, silent ? kSilentBufferSamples : kBufferSamples) != 0) {
+  if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, silent ? kSilentBufferSamples : kBufferSamples) != 0) {
     why = why_ = std::string("no audio device: ") + Mix_GetError();
     return false;
   }
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate_, &format, &mixChannels_);
+  if (format != AUDIO_S16SYS) rate_ = 0;  // every clip is converted then
   channels_ = Mix_AllocateChannels(kFirstChannels);
   channelVoice_.assign(static_cast<size_t>(channels_), 0);
   open_ = true;
@@ -84,10 +93,16 @@ bool AudioMixer::Open(std::string& why) {
 Mix_Chunk* AudioMixer::Chunk(const std::shared_ptr<const eng::AudioClip>& clip) {
   if (!clip || clip->samples.empty()) return nullptr;
   auto it = chunks_.find(clip.get());
-  if (it != chunks_.end()) {
-    if (it->second.clip.lock() == clip) return it->second.chunk;
-    Mix_FreeChunk(it->second.chunk);
-    chunks_.erase(it);
+  if (it != chunks_.end()) return it->second.chunk;  // (the entry holds the clip: its address stays its own)
+  if (clip->sampleRate == rate_ && clip->channels == mixChannels_ &&
+      clip->samples.size() * sizeof(short) <= 0x7fffffffu) {
+    // In the mix's format: the chunk plays the clip's own samples, which the
+    // entry keeps alive. The mixer only reads them (no effects are set).
+    auto* samples = reinterpret_cast<Uint8*>(const_cast<short*>(clip->samples.data()));
+    if (Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(clip->samples.size() * sizeof(short)))) {
+      chunks_.emplace(clip.get(), Cached{clip, chunk});
+      return chunk;
+    }
   }
   std::vector<unsigned char> wav = Wav(*clip);
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);

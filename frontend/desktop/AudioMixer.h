@@ -18,8 +18,8 @@ namespace tovrin {
 // Plays the world's voices through SDL_mixer: every Play command starts its
 // clip on a free channel (looping ones loop), Stop commands halt theirs, and
 // each frame every channel follows its voice's volume, so the sound switch
-// and mute act at once. Clips become mixer chunks once, in the device's
-// format. Without an audio device the game stays silent and says so once.
+// and mute act at once. Clips become mixer chunks once: in the mix's own
+// format they play in place, others are converted. Without an audio device the game stays silent and says so once.
 class AudioMixer {
  public:
   AudioMixer() = default;
@@ -48,10 +48,11 @@ class AudioMixer {
   int StartChannel(Mix_Chunk* chunk, bool loop);
 
   struct Cached {
-    std::weak_ptr<const eng::AudioClip> clip;
+    std::shared_ptr<const eng::AudioClip> clip;  // held: a chunk may play its samples in place
     Mix_Chunk* chunk = nullptr;
   };
   bool open_ = false;
+  int rate_ = 0, mixChannels_ = 0;  // the mix's format (16-bit samples)
   std::string why_;
   int channels_ = 0;
   long started_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -82,29 +83,38 @@ const TextCache::Texture* TextCache::Get(const std::string& text, int pixelSize,
                        ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
                        : TTF_RenderUTF8_Blended(font, text.c_str(), white);
   if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
-  std::vector<unsigned char> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const unsigned char* row = static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      unsigned a = row[x * 4 + 3];
-      unsigned char* o = &px[(static_cast<size_t>(y) * rgba->w + x) * 4];
-      for (int k = 0; k < 3; ++k) o[k] = static_cast<unsigned char>((row[x * 4 + k] * a + 127) / 255);
-      o[3] = static_cast<unsigned char>(a);
+  // White text premultiplied is its coverage in all four channels: one
+  // channel is kept, and the texture repeats it into the other three.
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = argb;
+    if (!s) return nullptr;
+  }
+  std::vector<unsigned char> coverage(static_cast<size_t>(s->w) * s->h);
+  SDL_LockSurface(s);
+  const Uint32 mask = s->format->Amask;
+  const int shift = s->format->Ashift;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    unsigned char* out = &coverage[static_cast<size_t>(y) * s->w];
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = 0;
+      std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
+      out[x] = static_cast<unsigned char>((p & mask) >> shift);
     }
   }
-  SDL_UnlockSurface(rgba);
-  e.tex.width = rgba->w;
-  e.tex.height = rgba->h;
-  SDL_FreeSurface(rgba);
+  SDL_UnlockSurface(s);
+  e.tex.width = s->w;
+  e.tex.height = s->h;
+  SDL_FreeSurface(s);
   if (e.tex.width <= 0 || e.tex.height <= 0) return nullptr;
   glGenTextures(1, &e.tex.texture);
   glBindTexture(GL_TEXTURE_2D, e.tex.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.tex.width, e.tex.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, e.tex.width, e.tex.height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+    glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -10,7 +10,9 @@
 namespace tovrin {
 
 // Strings rendered with SDL_ttf (DejaVu Sans, regular and bold) into white
-// GL textures with premultiplied alpha, to be tinted when drawn. A string is
+// GL textures with premultiplied alpha, to be tinted when drawn. They keep
+// one byte a pixel, the coverage, which the texture's swizzle repeats into
+// all four channels. A string is
 // rendered once per size, weight, wrap width and alignment and kept while
 // it is drawn; strings not drawn for a while are dropped.
 class TextCache {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -101,12 +102,20 @@ PointData RoadCtrl::GetSplinePoint(eng::Spline* spline, float progress) {
   progress = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
   float d = progress * spline->Length();
   if (EnsureMeasurer()) {
+    eng::Transform& t = measurer->transform();
+    uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const Measured& last = lastMeasured_;
+    if (last.by == measurer && last.spline.get() == spline && measurer->spline() == spline && last.distanceBits == bits &&
+        last.table == spline->tableSerial() && !spline->transform().ChangedSince(last.stamp) &&
+        !t.ChangedSince(last.stamp))
+      return last.point;
     if (measurer->spline() != spline) measurer->SetSpline(spline);
     measurer->SetDistance(d);
-    eng::Transform& t = measurer->transform();
     r.pos = t.position();
     r.euler = t.eulerAngles();
     r.dir = t.forward();
+    lastMeasured_ = {measurer, eng::Ref<eng::Spline>(spline), bits, spline->tableSerial(), eng::Transform::changeCount(), r};
     return r;
   }
   eng::SplineSample s = spline->EvaluateDistance(d);

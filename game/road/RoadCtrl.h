@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -69,6 +70,19 @@ class RoadCtrl : public SingletonMonoBehavior<RoadCtrl> {
   bool EnsureMeasurer();
   bool msgRegistered_ = false;
   bool measurerMissing_ = false;
+  // Where the measurer was last put. Asked again for the same distance on
+  // the same curve, with neither the curve (its table, its placement) nor
+  // the measurer changed since, it stands there already: placing it again
+  // would write the same bits and read back the same point.
+  struct Measured {
+    eng::Ref<eng::SplineFollower> by;
+    eng::Ref<eng::Spline> spline;
+    uint32_t distanceBits = 0;
+    uint64_t table = 0;
+    uint64_t stamp = 0;
+    PointData point;
+  };
+  Measured lastMeasured_;
 };
 
 }  // namespace tovrin

@@ -118,6 +118,52 @@ TEST_F(PhysicsTest, FallingBodyReportsWhereTheStepLeftIt) {
   EXPECT_EQ(zoneLog->Take(), Log{"stay Ball"});
 }
 
+// The same fall with the sphere on the body's own object, on a child set
+// aside, and on a grandchild: each is placed where the step left the body
+// before the overlaps are looked for. A kinematic body parked in the zone
+// beside them keeps hearing it every step though nothing moves it.
+TEST_F(PhysicsTest, CollidersAnywhereUnderAFallingBodyReportWhereTheStepLeftIt) {
+  struct Case {
+    const char* name;
+    int depth;  // 0: on the body's object; 1: a child; 2: a grandchild
+  };
+  const Case cases[] = {{"own", 0}, {"child", 1}, {"grandchild", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* zone = w.CreateObject("Zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(40, 2, 2));
+    box->SetIsTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    GameObject* parked = w.CreateObject("Parked");
+    parked->transform().SetPosition(Vec3(-10, 0, 0));
+    parked->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* wheel = w.CreateObject("Wheel", &parked->transform());
+    wheel->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    auto* parkedLog = parked->AddComponent<Recorder>();
+
+    GameObject* ball = w.CreateObject("Ball");
+    ball->transform().SetPosition(Vec3(0, 2, 0));
+    ball->AddComponent<Rigidbody>();
+    GameObject* holder = ball;
+    for (int d = 0; d < c.depth; ++d) {
+      holder = w.CreateObject("Part", &holder->transform());
+      holder->transform().SetLocalPosition(Vec3(3, 0, 0));
+    }
+    holder->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    const std::string heard = "enter " + holder->name();
+    for (int n = 1; n <= 17; ++n) {
+      w.Frame(0.02f);
+      Log expected = n == 1 ? Log{"enter Wheel"} : Log{"stay Wheel"};
+      if (n == 16) expected.push_back(heard);
+      if (n == 17) expected.push_back("stay " + holder->name());
+      EXPECT_EQ(zoneLog->Take(), expected) << n;
+      EXPECT_EQ(parkedLog->Take(), n == 1 ? Log{"enter Zone"} : Log{"stay Zone"}) << n;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, RunsRepeatBitForBit) {
   auto run = [] {
     World w;

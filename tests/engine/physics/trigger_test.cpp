@@ -1,5 +1,8 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/Mesh.h"
+#include "engine/physics/MeshCollider.h"
+
 using namespace eng;
 using namespace physics_test;
 
@@ -171,6 +174,78 @@ TEST_F(PhysicsTest, MovedStaticTriggerAndDisabledCollidersAreSeenAtTheNextStep) 
   coin->transform().SetLocalScale(Vec3(20));
   Step();
   EXPECT_EQ(bodyLog->Take(), Log{"enter Coin"});
+}
+
+// One change alone between two steps, with everything else as it was, is
+// seen at the next step: a shape's size, a grandparent moved under two
+// sibling colliders, the second of two siblings moved by itself, and a
+// mesh collider's MeshFilter given another mesh or taken away.
+TEST_F(PhysicsTest, ASingleChangeBetweenStepsIsSeenAtTheNext) {
+  auto strip = [](float x) {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{x - 1, 0, -1}, {x + 1, 0, -1}, {x - 1, 0, 1}, {x + 1, 0, 1}};
+    m->indices = {0, 2, 1, 1, 2, 3};
+    return m;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* rack, GameObject* a, GameObject* b, GameObject* sheet)> change;
+    Log heard;
+  };
+  const Case cases[] = {
+      {"size", [](GameObject*, GameObject* a, GameObject*, GameObject*) { a->GetComponent<BoxCollider>()->SetSize(Vec3(13)); },
+       Log{"enter A"}},
+      {"grandparent", [](GameObject* rack, GameObject*, GameObject*, GameObject*) { rack->transform().SetPosition(Vec3(-3, 0, 0)); },
+       Log{"enter A", "enter B"}},
+      {"second sibling", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform().SetLocalPosition(Vec3(-6, 0, 0)); },
+       Log{"enter B"}},
+      {"mesh", [&](GameObject*, GameObject*, GameObject*, GameObject* sheet) { sheet->GetComponent<MeshFilter>()->SetMesh(strip(0)); },
+       Log{"enter Sheet"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* probe = w.CreateObject("Probe");
+    probe->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* ball = probe->AddComponent<SphereCollider>();
+    ball->SetRadius(4);
+    ball->SetIsTrigger(true);
+    auto* heard = probe->AddComponent<Recorder>();
+    // Rack (at x = 6) > Shelf > A and B, side by side at x = 6 and 12, out of
+    // the probe's reach (4).
+    GameObject* rack = w.CreateObject("Rack");
+    rack->transform().SetPosition(Vec3(6, 0, 0));
+    GameObject* shelf = w.CreateObject("Shelf", &rack->transform());
+    GameObject* a = w.CreateObject("A", &shelf->transform());
+    a->AddComponent<BoxCollider>();
+    GameObject* b = w.CreateObject("B", &shelf->transform());
+    b->transform().SetLocalPosition(Vec3(6, 0, 0));
+    b->AddComponent<BoxCollider>();
+    GameObject* sheet = w.CreateObject("Sheet");
+    sheet->AddComponent<MeshFilter>()->SetMesh(strip(20));
+    sheet->AddComponent<MeshCollider>();
+    w.Frame(0.02f);
+    w.Frame(0.02f);
+    ASSERT_TRUE(heard->Take().empty());
+    c.change(rack, a, b, sheet);
+    w.Frame(0.02f);
+    EXPECT_EQ(heard->Take(), c.heard);
+  }
+  // The mesh taken away with its filter: the sheet no longer reports.
+  World w;
+  GameObject* probe = w.CreateObject("Probe");
+  probe->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  probe->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  auto* heard = probe->AddComponent<Recorder>();
+  GameObject* sheet = w.CreateObject("Sheet");
+  auto* filter = sheet->AddComponent<MeshFilter>();
+  filter->SetMesh(strip(0));
+  sheet->AddComponent<MeshCollider>();
+  w.Frame(0.02f);
+  EXPECT_EQ(heard->Take(), Log{"enter Sheet"});
+  w.DestroyImmediate(filter);
+  w.Frame(0.02f);
+  EXPECT_EQ(heard->Take(), Log{});
 }
 
 TEST_F(PhysicsTest, CollidersFollowTheirBodyThroughReparenting) {
