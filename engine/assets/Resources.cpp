@@ -159,20 +159,31 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   return p;
 }
 
-const std::vector<unsigned char>& Sprite::rgba() const {
-  if (encoded_.empty()) return rgba_;
-  std::string file = std::move(encoded_);
-  encoded_.clear();
+std::vector<unsigned char> Sprite::Decode() const {
+  std::vector<unsigned char> out;
   int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.data()),
-                                            static_cast<int>(file.size()), &w, &h, &n, 4);
+  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(encoded_.data()),
+                                            static_cast<int>(encoded_.size()), &w, &h, &n, 4);
   if (px && w == width && h == height) {
-    rgba_.assign(px, px + static_cast<size_t>(w) * h * 4);
+    out.assign(px, px + static_cast<size_t>(w) * h * 4);
   } else {
     log::Error("malformed sprite " + name);
   }
   if (px) stbi_image_free(px);
+  return out;
+}
+
+const std::vector<unsigned char>& Sprite::rgba() const {
+  if (encoded_.empty()) return rgba_;
+  rgba_ = Decode();
+  encoded_.clear();
+  encoded_.shrink_to_fit();
   return rgba_;
+}
+
+std::vector<unsigned char> Sprite::CopyPixels() const {
+  if (encoded_.empty()) return rgba_;
+  return Decode();
 }
 
 void Sprite::SetPixels(std::vector<unsigned char> rgba) {

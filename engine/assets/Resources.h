@@ -21,12 +21,18 @@ struct Sprite {
   // decoded from the file on first use, so a run that never draws never
   // pays for them; empty when the file is damaged past its header.
   const std::vector<unsigned char>& rgba() const;
+  // The same pixels as a copy of the caller's own, decoded afresh while the
+  // file is still encoded and then not kept: for one that moves them
+  // elsewhere (a GPU texture) and would otherwise hold them twice.
+  std::vector<unsigned char> CopyPixels() const;
   // Pixels made in code instead of read from a file.
   void SetPixels(std::vector<unsigned char> rgba);
   // The encoded file, decoded by the first rgba().
   void SetEncoded(std::string file);
 
  private:
+  std::vector<unsigned char> Decode() const;
+
   mutable std::string encoded_;
   mutable std::vector<unsigned char> rgba_;
 };

@@ -1,6 +1,7 @@
 #include "engine/physics/MeshShapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Mesh.h"
@@ -37,6 +38,32 @@ uint64_t Mix(uint64_t h, const unsigned char* p, size_t n) {
   return h;
 }
 
+// The bounds of the triangles' corners as Bullet finds them when a shape is
+// made (a search for the farthest corner along each axis, both ways, over
+// every triangle in order), in one pass: the first corner that goes past
+// the best so far wins, so a tie between -0 and +0 goes the same way. The
+// search tree is quantised within these bounds, so they must be the same
+// bit for bit. Corners beyond Bullet's "large" range are left to Bullet.
+struct Bounds {
+  btVector3 high{0, 0, 0}, low{0, 0, 0};
+  btScalar highDot[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  btScalar lowDot[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  bool plain = true;
+  void Add(const btVector3& p) {
+    for (int i = 0; i < 3; ++i) {
+      if (!(std::abs(p[i]) < btScalar(1e17))) plain = false;
+      if (p[i] > highDot[i]) {
+        highDot[i] = p[i];
+        high[i] = p[i];
+      }
+      if (-p[i] > lowDot[i]) {
+        lowDot[i] = -p[i];
+        low[i] = p[i];
+      }
+    }
+  }
+};
+
 }  // namespace
 
 uint64_t MeshShapes::Hash(const btTriangleMesh& t) {
@@ -54,17 +81,27 @@ bool MeshShapes::Same(const btTriangleMesh& a, const btTriangleMesh& b) {
 
 std::shared_ptr<btBvhTriangleMeshShape> MeshShapes::Get(const Mesh& m, const Vec3& scale) {
   auto tri = std::make_unique<btTriangleMesh>();
-  for (const Vec3& p : m.positions) tri->findOrAddVertex(ToBt(p * scale), false);
+  std::vector<btVector3> points;
+  points.reserve(m.positions.size());
+  for (const Vec3& p : m.positions) points.push_back(ToBt(p * scale));
+  tri->preallocateVertices(static_cast<int>(points.size()));
+  tri->preallocateIndices(static_cast<int>(m.indices.size()));
+  for (const btVector3& p : points) tri->findOrAddVertex(p, false);
   int n = static_cast<int>(m.positions.size());
   int added = 0;
+  Bounds bounds;
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     int a = static_cast<int>(m.indices[i]), b = static_cast<int>(m.indices[i + 1]),
         c = static_cast<int>(m.indices[i + 2]);
     if (a >= n || b >= n || c >= n) continue;
     tri->addTriangleIndices(a, b, c);
+    for (int k : {a, b, c}) bounds.Add(points[k]);
     ++added;
   }
   if (added == 0) return nullptr;
+  // Bullet widens by the shape's margin, zero when it is made (-0 + 0 is +0).
+  if (bounds.plain)
+    tri->setPremadeAabb(bounds.low - btVector3(0, 0, 0), bounds.high + btVector3(0, 0, 0));
   uint64_t hash = Hash(*tri);
   auto [from, to] = records_.equal_range(hash);
   for (auto it = from; it != to; ++it)

@@ -76,6 +76,7 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   }
   std::sort(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
   std::vector<Report> reports;
+  reports.reserve(2 * found.size());  // room for both sides of every pair
   std::vector<uint64_t> keys;
   keys.reserve(found.size());
   for (const Overlap& o : found) {
@@ -104,6 +105,7 @@ bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
   // Callbacks may destroy, deactivate, reparent or add anything: every
   // report is checked against the scene as it is when its turn comes.
+  std::vector<Ref<Behaviour>> receivers;  // of one report at a time, its room kept
   for (const Report& r : reports) {
     auto live = [&r] {
       GameObject* t = r.target.get();
@@ -114,7 +116,7 @@ void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
              !s->gameObject().IsDestroyRequested() && !o->gameObject().IsDestroyRequested();
     };
     if (!live()) continue;
-    std::vector<Ref<Behaviour>> receivers;
+    receivers.clear();
     for (auto& comp : r.target->components())
       if (auto* beh = ComponentCast<Behaviour>(comp.get())) receivers.emplace_back(beh);
     for (auto& ref : receivers) {

@@ -20,10 +20,11 @@ GLuint TextureCache::Get(const std::shared_ptr<const eng::Sprite>& sprite) {
   }
   // Premultiplied, so that filtering never bleeds the colour of transparent
   // pixels into the edges.
-  const std::vector<unsigned char>& rgba = sprite->rgba();
+  // (The sprite keeps its file, not the pixels: the texture holds those.)
+  std::vector<unsigned char> px = sprite->CopyPixels();
   size_t bytes = static_cast<size_t>(sprite->width) * sprite->height * 4;
-  if (rgba.size() < bytes) return 0;
-  std::vector<unsigned char> px(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+  if (px.size() < bytes) return 0;
+  px.resize(bytes);
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     unsigned a = px[i + 3];
     for (int k = 0; k < 3; ++k) px[i + k] = static_cast<unsigned char>((px[i + k] * a + 127) / 255);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Mesh.h"
+#include "engine/physics/BulletShape.h"
 #include "engine/physics/MeshShapes.h"
 #include "engine/physics/OverlapTest.h"
 
@@ -197,6 +199,53 @@ TEST(MeshShapes, SameTrianglesAtTheSameScaleShareAShapeWhoseTreeWaitsForItsFirst
   a->getAabb(btTransform::getIdentity(), mn, mx);
   EXPECT_NEAR(mn.x(), -1, 1e-6);
   EXPECT_NEAR(mx.z(), 4, 1e-6);
+}
+
+// A shape's bounds are found without Bullet's six searches over the
+// triangles; they, and the search tree quantised within them, must be what
+// Bullet makes of the same triangles bit for bit, signed zeros included.
+TEST(MeshShapes, BoundsAndTreeAreBulletsOwnBitForBit) {
+  struct Case {
+    const char* name;
+    eng::Mesh mesh;
+    eng::Vec3 scale;
+  };
+  auto mesh = [](std::vector<eng::Vec3> p, std::vector<uint32_t> i) {
+    eng::Mesh m;
+    m.positions = std::move(p);
+    m.indices = std::move(i);
+    return m;
+  };
+  const Case cases[] = {
+      {"strip", Strip(0.25f), eng::Vec3(1)},
+      {"scaled", Strip(0.25f), eng::Vec3(3, 0.5f, -2)},
+      {"signed zeros", mesh({{-0.0f, 0, -0.0f}, {0, -0.0f, 1}, {1, 0, -0.0f}, {-0.0f, -0.0f, 0}}, {0, 1, 2, 3, 2, 1}),
+       eng::Vec3(1)},
+      {"flat at -0", mesh({{-0.0f, -0.0f, 2}, {-0.0f, 1, 3}, {-0.0f, 2, 2}}, {0, 1, 2}), eng::Vec3(1)},
+      {"unused far corner", mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {500, 500, 500}}, {0, 1, 2}), eng::Vec3(1)},
+      {"huge corner", mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 3e17f}}, {0, 1, 2}), eng::Vec3(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::physics::MeshShapes shapes;
+    auto ours = shapes.Get(c.mesh, c.scale);
+    ASSERT_TRUE(ours);
+    btTriangleMesh plain;
+    for (const eng::Vec3& p : c.mesh.positions) plain.findOrAddVertex(eng::physics::ToBt(p * c.scale), false);
+    for (size_t i = 0; i + 2 < c.mesh.indices.size(); i += 3)
+      if (c.mesh.indices[i] < c.mesh.positions.size() && c.mesh.indices[i + 1] < c.mesh.positions.size() &&
+          c.mesh.indices[i + 2] < c.mesh.positions.size())
+        plain.addTriangleIndices(c.mesh.indices[i], c.mesh.indices[i + 1], c.mesh.indices[i + 2]);
+    btBvhTriangleMeshShape bullets(&plain, true, false);
+    EXPECT_EQ(std::memcmp(&ours->getLocalAabbMin(), &bullets.getLocalAabbMin(), 3 * sizeof(btScalar)), 0);
+    EXPECT_EQ(std::memcmp(&ours->getLocalAabbMax(), &bullets.getLocalAabbMax(), 3 * sizeof(btScalar)), 0);
+    eng::physics::MeshShapes::Ready(ours.get());
+    bullets.buildOptimizedBvh();
+    const auto& a = ours->getOptimizedBvh()->getQuantizedNodeArray();
+    const auto& b = bullets.getOptimizedBvh()->getQuantizedNodeArray();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(&a[0], &b[0], a.size() * sizeof(a[0])), 0);
+  }
 }
 
 TEST(MeshShapes, UnusedShapesAreKeptForAWhileThenLetGo) {
