@@ -10,9 +10,13 @@ namespace eng {
 
 Vec3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 
-Mat4 Transform::localMatrix() const {
+const Mat4& Transform::localMatrix() const {
+  if (localKnown_ && localStamp_ == version_) return local_;
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  local_ = glm::scale(m, localScale_);
+  localStamp_ = version_;
+  localKnown_ = true;
+  return local_;
 }
 
 Mat4 Transform::localToWorldMatrix() const {

@@ -95,7 +95,7 @@ class Transform {
   void LookAt(const Vec3& worldPoint, const Vec3& up = Vec3(0, 1, 0));
   void Rotate(const Vec3& eulerDegrees);  // about local axes
 
-  Mat4 localMatrix() const;
+  const Mat4& localMatrix() const;  // kept until the transform next changes
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
@@ -140,6 +140,10 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable uint64_t worldStamp_ = 0;
   mutable bool worldKnown_ = false;
+  // localMatrix() as last composed, good while version_ is localStamp_.
+  mutable Mat4 local_{1.0f};
+  mutable uint64_t localStamp_ = 0;
+  mutable bool localKnown_ = false;
   bool watched_ = false;
   mutable uint64_t watchedBelow_ = 0;
   mutable uint64_t visitStamp_ = 0;

@@ -317,6 +317,11 @@ void World::SortSystems() {
 
 // ---- the frame ----
 
+const std::vector<System*>& World::SystemsNow() {
+  systemsNow_.assign(systemOrder_.begin(), systemOrder_.end());
+  return systemsNow_;
+}
+
 void World::Frame(float unscaledDt) {
   World* prev = g_current;
   g_current = this;
@@ -334,26 +339,26 @@ void World::Frame(float unscaledDt) {
     fixedAccum_ -= fixedDeltaTime_;
     inFixed_ = true;
     ForEachBehaviour(0, [](Behaviour& b) { b.FixedUpdate(); });
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->AfterFixedUpdate(fixedDeltaTime_);
     inFixed_ = false;
     RunPendingStarts();
   }
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->BeforeUpdate(deltaTime_);
   }
   RunPendingStarts();
   ForEachBehaviour(1, [](Behaviour& b) { b.Update(); });
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->AfterUpdate(deltaTime_);
     for (auto* s : systems) s->AfterRoutines(deltaTime_);
   }
   ForEachBehaviour(2, [](Behaviour& b) { b.LateUpdate(); });
   FlushDestroyed();
   {
-    auto systems = systemOrder_;
+    const auto& systems = SystemsNow();
     for (auto* s : systems) s->EndOfFrame();
   }
   for (auto& h : endHooks_) h();

@@ -135,6 +135,10 @@ class World {
   std::vector<Ref<Object>> pendingDestroyRefs_;
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
+  // The systems as a frame phase began (a system added during the phase
+  // waits for the next one), kept to save an allocation per phase.
+  std::vector<System*> systemsNow_;
+  const std::vector<System*>& SystemsNow();
   std::vector<std::function<void()>> endHooks_;
 
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;

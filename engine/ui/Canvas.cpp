@@ -36,6 +36,7 @@ void Canvas::SetKeepAspect(bool v) {
 }
 
 void Canvas::SettingsChanged() const {
+  ++RectTransform::shapes_;
   if (owner_) transform().NoteWatchedChange();
   else SceneChanges::NoteWatchedEverywhere();
 }
@@ -70,9 +71,13 @@ void Canvas::PlaceRoot() {
   auto div = [](float a, float b) { return std::abs(b) > 1e-8f ? a / b : a; };
   t.SetLocalScale({div(k, ps.x), div(k, ps.y), div(k, ps.z)});
   auto& rt = RectTransform::Ensure(gameObject());
-  rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = {0.5f, 0.5f};
+  const Vec2 centre{0.5f, 0.5f}, s = size();
+  if (rt.anchorMin_ != centre || rt.anchorMax_ != centre || rt.pivot_ != centre || rt.sizeDelta_ != s) {
+    rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = centre;
+    rt.sizeDelta_ = s;
+    ++RectTransform::shapes_;
+  }
   rt.anchoredPosition_ = {0, 0};
-  rt.sizeDelta_ = size();
 }
 
 void Canvas::Awake() {
@@ -82,7 +87,6 @@ void Canvas::Awake() {
 }
 
 void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
-  SettingsChanged();
   fields::Read(j, "sortingOrder", sortingOrder_, &ctx);
   fields::Read(j, "overrideSorting", overrideSorting_, &ctx);
   Vec2 v;
@@ -90,6 +94,7 @@ void Canvas::Load(const nlohmann::json& j, LoadContext& ctx) {
   float m;
   if (fields::Read(j, "matchWidthOrHeight", m, &ctx)) SetMatchWidthOrHeight(m);
   fields::Read(j, "keepAspect", keepAspect_, &ctx);
+  SettingsChanged();
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 px) {

@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/SceneChanges.h"
 #include "engine/ui/Canvas.h"
 
@@ -52,7 +53,20 @@ Rect RectTransform::RectIn(const Rect& parent) const {
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const { return RectIn(IsRootCanvas() ? Rect{} : ParentRect()); }
+Rect RectTransform::rect() const {
+  if (IsRootCanvas()) return RectIn(Rect{});
+  // A rect follows from its settings and those of the rects above it, the
+  // tree's shape and the screen: any change of those moves one of the counters.
+  const uint64_t shapes = shapes_, structure = SceneChanges::structure();
+  const Vec2 screen(static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight()));
+  if (rectKnown_ && rectShapes_ == shapes && rectStructure_ == structure && rectScreen_ == screen) return rect_;
+  rect_ = RectIn(ParentRect());
+  rectShapes_ = shapes;
+  rectStructure_ = structure;
+  rectScreen_ = screen;
+  rectKnown_ = true;
+  return rect_;
+}
 
 void RectTransform::Reconcile(const Rect& parent) const {
   if (IsRootCanvas()) return;
@@ -105,6 +119,7 @@ void RectTransform::Change(F&& f) {
   Rect parent = ParentRect();
   ReconcileTree(*this, parent);
   f();
+  ++shapes_;
   transform().NoteWatchedChange();
   WriteTree(*this, parent);
 }
@@ -174,11 +189,12 @@ Rect RectTransform::ScreenRect() const {
 }
 
 void RectTransform::Load(const nlohmann::json& j, LoadContext& ctx) {
-  transform().NoteWatchedChange();
   fields::Read(j, "anchorMin", anchorMin_, &ctx);
   fields::Read(j, "anchorMax", anchorMax_, &ctx);
   fields::Read(j, "pivot", pivot_, &ctx);
   fields::Read(j, "sizeDelta", sizeDelta_, &ctx);
+  ++shapes_;
+  transform().NoteWatchedChange();
   Vec2 pos;
   if (fields::Read(j, "anchoredPosition", pos, &ctx)) SetAnchoredPosition(pos);
 }

@@ -82,6 +82,14 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{0, 0};
   mutable Vec2 written_{0, 0};  // localPosition.xy as last written or adopted
   mutable bool synced_ = false;
+  // Counts changes of any rect's anchors, pivot or size and of any canvas's
+  // size settings: what rect() reads besides the tree's shape and the screen.
+  static inline uint64_t shapes_ = 0;
+  // rect() as last worked out, with the counters and screen it was worked out under.
+  mutable Rect rect_{};
+  mutable uint64_t rectShapes_ = 0, rectStructure_ = 0;
+  mutable Vec2 rectScreen_{0, 0};
+  mutable bool rectKnown_ = false;
   Rect laidParent_{};  // the parent rect of the last layout visit (see UISystem::UpdateLayout)
   bool laidKnown_ = false;
   mutable Ref<Canvas> rootCanvas_;

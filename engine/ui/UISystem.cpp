@@ -88,9 +88,14 @@ void UISystem::UpdateLayout() {
   const uint64_t now = SceneChanges::watched();
   const bool all = !laidOut_.valid || laidOut_.everywhere != SceneChanges::everywhere();
   const bool resized = laidOut_.screen != screen;
-  std::vector<Ref<Canvas>> roots;
-  for (auto* c : Canvases()) {
-    if (!c->isRootCanvas()) continue;
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r || r->IsDestroyRequested(); });
+  auto& roots = rootsNow_;
+  roots.clear();
+  // The canvases as the pass began, as Canvases() would list them.
+  const size_t n = canvases_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Canvas* c = canvases_[i].get();
+    if (!c || !c->gameObject().activeInHierarchy() || !c->isRootCanvas()) continue;
     roots.emplace_back(c);
     const bool known = std::find(laidOut_.roots.begin(), laidOut_.roots.end(), c) != laidOut_.roots.end();
     Transform& t = c->transform();
@@ -106,7 +111,7 @@ void UISystem::UpdateLayout() {
   laidOut_.valid = true;
   laidOut_.everywhere = SceneChanges::everywhere();
   laidOut_.screen = screen;
-  laidOut_.roots = std::move(roots);
+  std::swap(laidOut_.roots, roots);
 }
 
 // ---- raycasts ----

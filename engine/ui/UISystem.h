@@ -76,6 +76,7 @@ class UISystem : public System {
     Vec2 screen{0, 0};
     std::vector<Ref<Canvas>> roots;
   } laidOut_;
+  std::vector<Ref<Canvas>> rootsNow_;  // this pass's roots, kept to save an allocation per pass
 
   World* world_ = nullptr;
   std::vector<Ref<Canvas>> canvases_;

@@ -65,3 +65,33 @@ TEST_F(UiFixture, TransformAndRectStayInStep) {
   EXPECT_EQ(Vec2(k->transform().localPosition()), Vec2(390, 400));
   EXPECT_EQ(k->anchoredPosition(), Vec2(-10, 0));
 }
+
+TEST_F(UiFixture, ARectIsCurrentWithoutALayoutPass) {
+  // A stretched node reads the canvas size as soon as the screen changes.
+  RectTransform* a = Node("a", nullptr, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  a->SetAnchorMax({1, 1});
+  ExpectRect(a->rect(), -540, -960, 1080, 1920);
+  Input::SetScreenSize(1440, 1920);  // matching width: 1080 x 1440 canvas units
+  ExpectRect(a->rect(), -540, -720, 1080, 1440);
+  canvas->SetMatchWidthOrHeight(1);  // matching height: 1440 x 1920
+  ExpectRect(a->rect(), -720, -960, 1440, 1920);
+  // A node two levels down follows a size change of the node above its parent.
+  RectTransform* mid = Node("mid", &a->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  mid->SetAnchors({0, 0}, {1, 1});
+  RectTransform* leaf = Node("leaf", &mid->transform(), {0, 0}, {0, 0}, {0, 0}, {0, 0});
+  leaf->SetAnchors({0, 0}, {0.5f, 1});
+  ExpectRect(leaf->rect(), 0, 0, 720, 1920);
+  a->SetSizeDelta({-440, -920});
+  ExpectRect(leaf->rect(), 0, 0, 500, 1000);
+
+  // Under a plain node a rect sees an empty parent rect, until that node gets
+  // a rect of its own (here while hidden, so nothing else about it changes).
+  GameObject* holder = w.CreateObject("holder");
+  holder->SetActive(false);
+  RectTransform* b = w.CreateObject("b", &holder->transform())->AddComponent<RectTransform>();
+  b->SetAnchors({0, 0}, {1, 1});
+  b->SetSizeDelta({0, 0});
+  ExpectRect(b->rect(), 0, 0, 0, 0);
+  holder->AddComponent<RectTransform>();  // 100 x 100 about its centre
+  ExpectRect(b->rect(), -50, -50, 100, 100);
+}
