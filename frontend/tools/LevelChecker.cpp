@@ -35,10 +35,15 @@ struct Box {
   std::string what;  // item and tag, for the report
 };
 
-struct Walk {
+}  // namespace
+
+struct LevelChecker::Walk {
   std::vector<Box> hazards, pads, coins;
   float growth = 0;
 };
+
+namespace {
+using Walk = LevelChecker::Walk;
 
 bool Collider(const TemplateNode& n, eng::Vec3& center, eng::Vec3& size) {
   if (const nlohmann::json* b = n.Component("BoxCollider")) {
@@ -111,6 +116,40 @@ float Dist2(const eng::Vec3& p, const Box& b) {
   eng::Vec3 d = p - q;
   return glm::dot(d, d);
 }
+
+// The boxes within reach of a stretch [lo, hi] of road that only moves on,
+// in their own order: a box joins when the stretch comes up to its start and
+// leaves for good when the stretch has passed its end, so each is looked at
+// about twice instead of at every sample.
+class Reach {
+ public:
+  explicit Reach(const std::vector<Box>& boxes) : boxes_(boxes), order_(boxes.size()) {
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // A box whose start is not a number is never ahead of the stretch: first.
+    auto start = [&](size_t i) {
+      float z = boxes_[i].min.z;
+      return std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+    };
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return start(a) < start(b); });
+  }
+
+  // The boxes neither ending before lo nor starting after hi; lo and hi no
+  // smaller than at the last call.
+  void At(float lo, float hi, std::vector<const Box*>& out) {
+    for (; next_ < order_.size() && !(boxes_[order_[next_]].min.z > hi); ++next_)
+      active_.insert(std::lower_bound(active_.begin(), active_.end(), order_[next_]), order_[next_]);
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [&](size_t i) { return boxes_[i].max.z < lo; }),
+                  active_.end());
+    out.clear();
+    for (size_t i : active_) out.push_back(&boxes_[i]);
+  }
+
+ private:
+  const std::vector<Box>& boxes_;
+  std::vector<size_t> order_;   // by start
+  size_t next_ = 0;             // the first in order_ not yet joined
+  std::vector<size_t> active_;  // in their own order
+};
 
 }  // namespace
 
@@ -215,7 +254,7 @@ LevelReport LevelChecker::Build(int lv, bool check) {
   if (check) {
     CheckItems(r);
     CheckRails(r);
-    CheckPath(r, Survey(r));
+    CheckPath(r, Survey(r, w));
     CheckReward(r);
   }
   CheckLift(r);  // cheap, and worth showing with the level
@@ -343,14 +382,19 @@ std::vector<LevelChecker::Span> LevelChecker::WideSpans(const LevelReport& r) co
 }
 
 RideGrid LevelChecker::Survey(const LevelReport& r) {
+  Walk w;
+  if (ObjectPool* pool = ObjectPool::Instance())
+    for (auto& i : r.items)
+      if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
+  return Survey(r, w);
+}
+
+RideGrid LevelChecker::Survey(const LevelReport& r, const Walk& w) {
   RideGrid g;
   RoadCtrl* ctrl = RoadCtrl::Instance();
   auto* road = ctrl ? dynamic_cast<TovrinRoad*>(ctrl->GetRoad(GameType::Tovrin)) : nullptr;
   ObjectPool* pool = ObjectPool::Instance();
   if (!road || !pool || r.totalLength <= 0) return g;
-  Walk w;
-  for (auto& i : r.items)
-    if (i.built) WalkItem(pool->GetPrefab("Tovrin/Item/" + i.name), i.name, i.start, wheelRadius_, w);
   const int n = g.spreads = static_cast<int>(std::lround(kMaxSpread / g.spreadStep)) + 1;
   const uint32_t mask = eng::Layers::Mask({"Ray", "RayAndTrigger"});
   const float r2 = wheelRadius_ * wheelRadius_;
@@ -381,10 +425,9 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
   }
   // The boxes within a wheel's reach of distance s, in their own order: found
   // once a sample, then tried at every spread.
-  auto near = [&](const std::vector<Box>& boxes, float s, std::vector<const Box*>& out) {
-    out.clear();
-    for (auto& b : boxes)
-      if (!(b.max.z < s - wheelRadius_ || b.min.z > s + wheelRadius_)) out.push_back(&b);
+  Reach hazardsNear(w.hazards), padsNear(w.pads), coinsNear(w.coins);
+  auto near = [&](Reach& boxes, float s, std::vector<const Box*>& out) {
+    boxes.At(s - wheelRadius_, s + wheelRadius_, out);
   };
   auto touching = [&](const std::vector<const Box*>& boxes, float s, float wv, const Box** which) {
     for (const Box* b : boxes) {
@@ -427,9 +470,9 @@ RideGrid LevelChecker::Survey(const LevelReport& r) {
     }
     std::vector<uint8_t> row(n, 0);
     std::string blocker;
-    near(w.hazards, s, nearHazards);
-    near(w.pads, s, nearPads);
-    near(w.coins, s, nearCoins);
+    near(hazardsNear, s, nearHazards);
+    near(padsNear, s, nearPads);
+    near(coinsNear, s, nearCoins);
     for (int j = 0; j < n; ++j) {
       float wv = j * g.spreadStep;
       const Box* hit = nullptr;

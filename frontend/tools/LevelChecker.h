@@ -52,10 +52,14 @@ class LevelChecker {
   // a road or deck runs whole across (slower; the grid comes out the same).
   void SetProbeEverySpread(bool on) { probeEverySpread_ = on; }
 
+  // The item parts a rider can meet (hazards, pads, coins), laid along the road.
+  struct Walk;
+
  private:
   struct Span {
     float from, to;
   };
+  RideGrid Survey(const LevelReport& r, const Walk& w);
   std::vector<Span> WideSpans(const LevelReport& r) const;
   void CheckItems(LevelReport& r);
   void CheckRails(LevelReport& r);
