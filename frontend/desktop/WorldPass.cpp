@@ -47,7 +47,10 @@ void main() {
 // Heights (the direction's y) of the dome's rings, from the horizon up:
 // close together low down, where the haze and the gradient change fastest.
 std::vector<float> SkyRings() {
-  std::vector<float> ups;
+  // The lowest ring is a skirt a little under the horizon, down to where
+  // the sea surely lies for any camera height the game has; below it the
+  // sea covers everything, so the dome has no bottom to test against it.
+  std::vector<float> ups = {-0.15f};
   for (float u = 0; u < 0.06f; u += 0.005f) ups.push_back(u);
   for (float u = 0.06f; u < 0.2f; u += 0.01f) ups.push_back(u);
   for (float u = 0.2f; u < 0.55f; u += 0.025f) ups.push_back(u);
@@ -144,8 +147,8 @@ bool WorldPass::Init(std::string& why) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
-  // The dome: a ring of directions at each height, the zenith on top and the
-  // nadir below (under the horizon the sky has the horizon's colour).
+  // The dome: a ring of directions at each height and the zenith on top
+  // (under the horizon the sky has the horizon's colour).
   constexpr int kAround = 64;
   std::vector<float> dirs;
   std::vector<uint16_t> idx;
@@ -159,16 +162,13 @@ bool WorldPass::Init(std::string& why) {
   const std::vector<float> ups = SkyRings();
   for (float up : ups) ring(up);
   const int rings = static_cast<int>(ups.size());
-  const uint16_t zenith = static_cast<uint16_t>(dirs.size() / 3), nadir = static_cast<uint16_t>(zenith + 1);
-  dirs.insert(dirs.end(), {0, 1, 0, 0, -1, 0});
+  const uint16_t zenith = static_cast<uint16_t>(dirs.size() / 3);
+  dirs.insert(dirs.end(), {0, 1, 0});
   auto at = [](int r, int i) { return static_cast<uint16_t>(r * kAround + (i % kAround)); };
   for (int r = 0; r + 1 < rings; ++r)
     for (int i = 0; i < kAround; ++i)
       idx.insert(idx.end(), {at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1)});
-  for (int i = 0; i < kAround; ++i) {
-    idx.insert(idx.end(), {at(rings - 1, i), zenith, at(rings - 1, i + 1)});
-    idx.insert(idx.end(), {at(0, i), at(0, i + 1), nadir});
-  }
+  for (int i = 0; i < kAround; ++i) idx.insert(idx.end(), {at(rings - 1, i), zenith, at(rings - 1, i + 1)});
   skyIndexCount_ = static_cast<GLsizei>(idx.size());
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &skyVbo_);
