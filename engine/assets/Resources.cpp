@@ -154,7 +154,7 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   auto it = g_prefabs.find(path);
   if (it != g_prefabs.end()) return it->second;
   std::shared_ptr<const Prefab> p;
-  if (auto j = LoadJson(path)) p = Prefab::FromJson(*j, path);
+  if (auto j = LoadJson(path)) p = Prefab::FromJson(std::move(*j), path);
   g_prefabs[path] = p;
   return p;
 }
