@@ -198,7 +198,7 @@ void PhysicsSystem::Step(float dt) {
     Transform& tr = b.body->transform();
     tr.SetPosition(FromBt(t.getOrigin()) - q * b.com);
     tr.SetRotation(q);
-    b.pose = b.written = Pose::World(tr);
+    b.pose = b.written = b.poses.World(tr);
     b.synced = Transform::changeCount();
   }
   // Colliders on bodies follow what the step wrote back; one whose chain is
@@ -206,7 +206,7 @@ void PhysicsSystem::Step(float dt) {
   for (auto& ep : m.colliders)
     if (ep && ep->bodySlot >= 0)
       if (Collider* c = ep->collider.get(); c && c->transform().ChangedSince(ep->synced)) {
-        m.SyncPose(*ep, *c, Pose::World(c->transform()));
+        m.SyncPose(*ep, *c, ep->poses.World(c->transform()));
         ep->synced = Transform::changeCount();
       }
 

@@ -20,11 +20,9 @@ struct Pose {
   static Pose Compose(const Pose& parent, const Pose& child) {
     return {parent.p + parent.q * (parent.s * child.p), parent.q * child.q, parent.s * child.s};
   }
-  // World pose of t. With chain given, also records t's ancestors there
-  // and reports whether they differ from what it held.
-  static Pose World(const Transform& t, std::vector<const Transform*>* chain = nullptr, bool* chainChanged = nullptr);
-  // Only the recording of t's ancestors that World does.
-  static void Chain(const Transform& t, std::vector<const Transform*>& chain, bool& chainChanged);
+  // World pose of t, composed from t up: t with its parent, that with the
+  // grandparent, and so on.
+  static Pose World(const Transform& t);
   // Pose of t in the rigid frame of `body` (t itself or an ancestor) whose
   // world scale is bodyScale: position in world units, scale the world scale.
   static Pose Relative(const Transform& t, const Transform& body, const Vec3& bodyScale);
