@@ -58,6 +58,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
   m.Detach(*m.colliders[slot]);
   m.colliders[slot].reset();
   m.freeColliders.push_back(slot);
+  m.bodyCollidersStale = true;
   --m.liveColliders;
   ++m.structure;
 }
@@ -101,6 +102,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& r) {
       e->bodySlot = -1;
       e->reattach = true;
     }
+  m.bodyCollidersStale = true;
   m.RemoveFromWorld(*b);
   m.bodies[slot].reset();
   m.freeBodies.push_back(slot);
@@ -203,12 +205,19 @@ void PhysicsSystem::Step(float dt) {
   }
   // Colliders on bodies follow what the step wrote back; one whose chain is
   // as the refresh left it (a kinematic body's) stands where it was.
-  for (auto& ep : m.colliders)
-    if (ep && ep->bodySlot >= 0)
-      if (Collider* c = ep->collider.get(); c && c->transform().ChangedSince(ep->synced)) {
-        m.SyncPose(*ep, *c, ep->poses.World(c->transform()));
-        ep->synced = Transform::changeCount();
-      }
+  if (m.bodyCollidersStale) {
+    m.bodyColliders.clear();
+    for (size_t i = 0; i < m.colliders.size(); ++i)
+      if (m.colliders[i] && m.colliders[i]->bodySlot >= 0) m.bodyColliders.push_back(static_cast<int>(i));
+    m.bodyCollidersStale = false;
+  }
+  for (int slot : m.bodyColliders) {
+    ColliderEntry& e = *m.colliders[slot];
+    if (Collider* c = e.collider.get(); c && c->transform().ChangedSince(e.synced)) {
+      m.SyncPose(e, *c, e.poses.World(c->transform()));
+      e.synced = Transform::changeCount();
+    }
+  }
 
   m.Deliver(m.FindOverlaps());
 }

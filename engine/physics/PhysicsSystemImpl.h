@@ -171,6 +171,10 @@ struct PhysicsSystem::Impl {
   MeshShapes meshShapes;  // before the entries, which hold its shapes
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int> freeColliders;
+  // Slots of the colliders on bodies, in slot order; stale after any
+  // collider leaves, or joins or leaves a body.
+  std::vector<int> bodyColliders;
+  bool bodyCollidersStale = true;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<int> freeBodies;
   uint32_t nextId = 1;

@@ -301,6 +301,7 @@ void PhysicsSystem::Impl::Refresh() {
       e.builtScale = pose.s;
     }
     e.trigger = c->isTrigger();
+    if (e.bodySlot != bodySlot) bodyCollidersStale = true;
     e.bodySlot = bodySlot;
     e.rebuild = e.reattach = false;
     e.pose = pose;
