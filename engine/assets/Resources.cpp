@@ -87,7 +87,7 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& data, const std::string& 
     } else if (id == "data" && fmt) {
       if (bits == 16) {
         clip->samples.resize(len / 2);
-        std::memcpy(clip->samples.data(), data.data() + body, clip->samples.size() * 2);
+        if (!clip->samples.empty()) std::memcpy(clip->samples.data(), data.data() + body, clip->samples.size() * 2);
       } else if (bits == 8) {
         clip->samples.resize(len);
         for (size_t i = 0; i < len; ++i)
