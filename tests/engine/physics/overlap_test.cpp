@@ -248,21 +248,37 @@ TEST(MeshShapes, BoundsAndTreeAreBulletsOwnBitForBit) {
   }
 }
 
-TEST(MeshShapes, UnusedShapesAreKeptForAWhileThenLetGo) {
-  eng::physics::MeshShapes shapes;
+TEST(MeshShapes, UnusedShapesAreKeptWithinTheBudgetThenLetGoOldestFirst) {
+  size_t one = 0;
+  {
+    eng::physics::MeshShapes probe;
+    probe.Get(Strip(0), eng::Vec3(1));
+    one = probe.bytes();
+  }
+  ASSERT_GT(one, 0u);
+  const size_t kept = 8;
+  eng::physics::MeshShapes shapes(one * kept);
   auto held = shapes.Get(Strip(-1), eng::Vec3(1));
   const size_t extra = 10;
-  for (size_t i = 0; i < eng::physics::MeshShapes::kKeptUnused + extra; ++i)
-    shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
-  shapes.Trim();
-  EXPECT_EQ(shapes.size(), eng::physics::MeshShapes::kKeptUnused + 1);
+  for (size_t i = 0; i < kept + extra; ++i) shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
+  EXPECT_EQ(shapes.size(), kept);
+  EXPECT_LE(shapes.bytes(), one * kept);
   EXPECT_EQ(shapes.Get(Strip(-1), eng::Vec3(1)), held);  // in use: kept
   // The newest unused ones are the ones kept.
   auto before = shapes.size();
-  shapes.Get(Strip(static_cast<float>(eng::physics::MeshShapes::kKeptUnused + extra - 1)), eng::Vec3(1));
+  shapes.Get(Strip(static_cast<float>(kept + extra - 1)), eng::Vec3(1));
   EXPECT_EQ(shapes.size(), before);
-  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again
-  EXPECT_EQ(shapes.size(), before + 1);
+  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again, and another goes
+  EXPECT_EQ(shapes.size(), before);
+  EXPECT_NE(shapes.Get(Strip(-1), eng::Vec3(1)), nullptr);
+  // Shapes in use stay whatever the budget says.
+  eng::physics::MeshShapes tight(1);
+  auto a = tight.Get(Strip(1), eng::Vec3(1)), b = tight.Get(Strip(2), eng::Vec3(1));
+  EXPECT_EQ(tight.size(), 2u);
+  EXPECT_EQ(tight.Get(Strip(1), eng::Vec3(1)), a);
+  a.reset();
+  tight.Trim();
+  EXPECT_EQ(tight.size(), 1u);
 }
 
 }  // namespace
