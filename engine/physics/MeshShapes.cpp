@@ -142,7 +142,12 @@ void MeshShapes::Ready(btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
   auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
   if (auto* held = static_cast<Held*>(shape->getUserPointer())) {
-    std::call_once(held->tree, [mesh] { mesh->buildOptimizedBvh(); });
+    std::call_once(held->treeMade, [held, mesh] {
+      auto tree = std::make_unique<MeshTree>();
+      tree->Build(*held->triangles, mesh->getLocalAabbMin(), mesh->getLocalAabbMax());
+      mesh->setOptimizedBvh(tree.get(), mesh->getLocalScaling());
+      held->tree = std::move(tree);
+    });
     return;
   }
   if (!mesh->getOptimizedBvh()) mesh->buildOptimizedBvh();

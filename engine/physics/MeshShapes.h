@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/MeshTree.h"
 
 namespace eng {
 struct Mesh;
@@ -52,11 +53,12 @@ class MeshShapes {
   static constexpr size_t kDefaultBudget = size_t(4) << 20;
 
  private:
-  // A shape and the triangles it reads, let go together (shape first).
+  // A shape and the triangles and tree it reads, let go together (shape first).
   struct Held {
     std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<MeshTree> tree;  // made at first use
     std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::once_flag tree;
+    std::once_flag treeMade;
     size_t bytes = 0;  // the triangles' and the tree's (built or not)
   };
   struct Record {
