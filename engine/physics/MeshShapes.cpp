@@ -160,12 +160,15 @@ void MeshShapes::Trim() {
 
 void MeshShapes::TrimLocked() {
   if (bytes_ <= budget_) return;
+  // Down to three quarters of the budget, so that a run of new shapes
+  // looks over the set now and then rather than at every one.
+  const size_t target = budget_ - budget_ / 4;
   std::vector<std::pair<uint64_t, uint64_t>> unused;  // last use, hash
   for (const auto& [hash, r] : records_)
     if (r.held.use_count() == 1) unused.push_back({r.lastUse, hash});
   std::sort(unused.begin(), unused.end());
   for (const auto& [lastUse, hash] : unused) {
-    if (bytes_ <= budget_) break;
+    if (bytes_ <= target) break;
     auto [from, to] = records_.equal_range(hash);
     for (auto it = from; it != to; ++it)
       if (it->second.lastUse == lastUse) {

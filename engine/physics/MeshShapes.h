@@ -43,7 +43,8 @@ class MeshShapes {
   // other shape is left as it is.
   static void Ready(btCollisionShape* shape);
 
-  // Lets go of the unused shapes that do not fit the budget, oldest use first.
+  // Past the budget, lets go of unused shapes, oldest use first, down to
+  // three quarters of it.
   void Trim();
 
   size_t size() const;
@@ -72,7 +73,7 @@ class MeshShapes {
   };
   static uint64_t Hash(const Triangles& t);
   static bool Same(const btTriangleMesh& a, const Triangles& b);
-  // Lets go of unused shapes past the budget; the caller holds the lock.
+  // Trim() with the lock held.
   void TrimLocked();
 
   mutable std::mutex mutex_;

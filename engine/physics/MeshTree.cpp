@@ -1,5 +1,7 @@
 #include "engine/physics/MeshTree.h"
 
+#include <algorithm>
+
 namespace eng::physics {
 namespace {
 
@@ -47,7 +49,9 @@ void MeshTree::Build(btStridingMeshInterface& triangles, const btVector3& aabbMi
   }
   m_quantizedContiguousNodes.resize(2 * n);
   m_curNodeIndex = 0;
-  BuildRange(0, n);
+  if (n == 0) return;  // no triangle, no tree (Bullet's build does not stop there)
+  unsigned short lo[3], hi[3];
+  BuildRange(0, n, lo, hi);
   if (!m_SubtreeHeaders.size()) {
     btBvhSubtreeInfo& subtree = m_SubtreeHeaders.expand();
     subtree.setAabbFromQuantizeNode(m_quantizedContiguousNodes[0]);
@@ -73,12 +77,16 @@ void MeshTree::SwapLeaves(int a, int b) {
 // Bullet's split, step for step: the axis of the widest spread of the
 // leaves' centres, the leaves past the mean first, the middle when that
 // leaves either side with less than a third.
-void MeshTree::BuildRange(int start, int end) {
+void MeshTree::BuildRange(int start, int end, unsigned short* lo, unsigned short* hi) {
   const int count = end - start;
   const int first = m_curNodeIndex;
   if (count == 1) {
     assignInternalNodeFromLeafNode(m_curNodeIndex, start);
     ++m_curNodeIndex;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = leaves_[start].mergeMin[k];
+      hi[k] = leaves_[start].mergeMax[k];
+    }
     return;
   }
   btVector3 means(0, 0, 0), variance(0, 0, 0);
@@ -101,20 +109,23 @@ void MeshTree::BuildRange(int start, int end) {
   const int third = count / 3;
   if (split <= start + third || split >= end - 1 - third) split = start + (count >> 1);
 
+  // A node's box is the merge of its leaves' boxes, so of its two halves'.
   const int node = m_curNodeIndex;
+  ++m_curNodeIndex;
+  const int left = m_curNodeIndex;
+  unsigned short leftLo[3], leftHi[3], rightLo[3], rightHi[3];
+  BuildRange(start, split, leftLo, leftHi);
+  const int right = m_curNodeIndex;
+  BuildRange(split, end, rightLo, rightHi);
   setInternalNodeAabbMin(node, m_bvhAabbMax);
   setInternalNodeAabbMax(node, m_bvhAabbMin);
   btQuantizedBvhNode& box = m_quantizedContiguousNodes[node];
-  for (int i = start; i < end; ++i)
-    for (int k = 0; k < 3; ++k) {
-      if (box.m_quantizedAabbMin[k] > leaves_[i].mergeMin[k]) box.m_quantizedAabbMin[k] = leaves_[i].mergeMin[k];
-      if (box.m_quantizedAabbMax[k] < leaves_[i].mergeMax[k]) box.m_quantizedAabbMax[k] = leaves_[i].mergeMax[k];
-    }
-  ++m_curNodeIndex;
-  const int left = m_curNodeIndex;
-  BuildRange(start, split);
-  const int right = m_curNodeIndex;
-  BuildRange(split, end);
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = std::min({box.m_quantizedAabbMin[k], leftLo[k], rightLo[k]});
+    hi[k] = std::max({box.m_quantizedAabbMax[k], leftHi[k], rightHi[k]});
+    box.m_quantizedAabbMin[k] = lo[k];
+    box.m_quantizedAabbMax[k] = hi[k];
+  }
   const int escape = m_curNodeIndex - first;
   if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
     updateSubtreeHeaders(left, right);

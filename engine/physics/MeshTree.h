@@ -23,7 +23,8 @@ class MeshTree : public btOptimizedBvh {
     btVector3 centre;
     unsigned short mergeMin[3], mergeMax[3];
   };
-  void BuildRange(int start, int end);
+  // Builds the nodes of leaves [start, end) and gives their merged box.
+  void BuildRange(int start, int end, unsigned short* lo, unsigned short* hi);
   void SwapLeaves(int a, int b);
 
   btAlignedObjectArray<Leaf> leaves_;

@@ -313,17 +313,19 @@ TEST(MeshShapes, UnusedShapesAreKeptWithinTheBudgetThenLetGoOldestFirst) {
   eng::physics::MeshShapes shapes(one * kept);
   auto held = shapes.Get(Strip(-1), eng::Vec3(1));
   const size_t extra = 10;
-  for (size_t i = 0; i < kept + extra; ++i) shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
-  EXPECT_EQ(shapes.size(), kept);
+  std::vector<std::weak_ptr<btBvhTriangleMeshShape>> made;
+  for (size_t i = 0; i < kept + extra; ++i) made.push_back(shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1)));
+  // Let go at once, each; the set stays within the budget and, once past
+  // it, goes down to three quarters of it.
   EXPECT_LE(shapes.bytes(), one * kept);
+  EXPECT_GE(shapes.size(), kept * 3 / 4);
   EXPECT_EQ(shapes.Get(Strip(-1), eng::Vec3(1)), held);  // in use: kept
   // The newest unused ones are the ones kept.
+  EXPECT_TRUE(made.front().expired());
+  EXPECT_FALSE(made.back().expired());
   auto before = shapes.size();
-  shapes.Get(Strip(static_cast<float>(kept + extra - 1)), eng::Vec3(1));
+  EXPECT_EQ(shapes.Get(Strip(static_cast<float>(kept + extra - 1)), eng::Vec3(1)), made.back().lock());
   EXPECT_EQ(shapes.size(), before);
-  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again, and another goes
-  EXPECT_EQ(shapes.size(), before);
-  EXPECT_NE(shapes.Get(Strip(-1), eng::Vec3(1)), nullptr);
   // Shapes in use stay whatever the budget says.
   eng::physics::MeshShapes tight(1);
   auto a = tight.Get(Strip(1), eng::Vec3(1)), b = tight.Get(Strip(2), eng::Vec3(1));
