@@ -291,7 +291,12 @@ TEST(MeshShapes, BoundsAndTreeAreBulletsOwnBitForBit) {
     const auto& x = ours->getOptimizedBvh()->getSubtreeInfoArray();
     const auto& y = bullets.getOptimizedBvh()->getSubtreeInfoArray();
     ASSERT_EQ(x.size(), y.size());
-    EXPECT_EQ(std::memcmp(&x[0], &y[0], x.size() * sizeof(x[0])), 0);
+    for (int i = 0; i < x.size(); ++i) {  // field by field: the headers have padding
+      EXPECT_EQ(std::memcmp(x[i].m_quantizedAabbMin, y[i].m_quantizedAabbMin, sizeof(x[i].m_quantizedAabbMin)), 0);
+      EXPECT_EQ(std::memcmp(x[i].m_quantizedAabbMax, y[i].m_quantizedAabbMax, sizeof(x[i].m_quantizedAabbMax)), 0);
+      EXPECT_EQ(x[i].m_rootNodeIndex, y[i].m_rootNodeIndex);
+      EXPECT_EQ(x[i].m_subtreeSize, y[i].m_subtreeSize);
+    }
     // The same quantisation: the grid's two far corners come out the same.
     for (unsigned short q : {0, 65535}) {
       const unsigned short corner[3] = {q, q, q};
