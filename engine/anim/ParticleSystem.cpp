@@ -97,13 +97,19 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) return;
-  for (auto& p : particles_) p.age += dt;
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  // One pass: age every particle, drop the dead ones (keeping the order), move the rest.
   const float fall = kGravity * gravityModifier_ * dt;
-  for (auto& p : particles_) {
+  auto out = particles_.begin();
+  for (auto it = particles_.begin(); it != particles_.end(); ++it) {
+    Particle& p = *it;
+    p.age += dt;
+    if (p.age >= p.lifetime) continue;
     p.velocity.y -= fall;
     p.position += p.velocity * dt;
+    if (out != it) *out = p;
+    ++out;
   }
+  particles_.erase(out, particles_.end());
   if (emitting_) {
     if (burstPending_) {
       burstPending_ = false;

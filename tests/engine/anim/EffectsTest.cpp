@@ -128,3 +128,32 @@ TEST_F(FxWorld, ParticlesFallAndDieAfterTheirLifetime) {
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
 }
+
+TEST_F(FxWorld, ParticlesThatOutliveOthersKeepTheirOrderAndMotion) {
+  // Lifetimes spread over a few frames: the dead are scattered among the living.
+  ParticleSystem* ps = Spawn(R"({"name":"fx","components":[{"type":"ParticleSystem","seed":3,"burstCount":40,
+      "rateOverTime":0,"startSpeed":[1,5],"startLifetime":[0.2,0.9],"shapeAngle":60,"gravityModifier":1,
+      "duration":5,"loop":false}]})");
+  ASSERT_TRUE(ps);
+  Frames(1);
+  ASSERT_EQ(ps->particleCount(), 40);
+  for (int frame = 0; frame < 8; ++frame) {
+    const std::vector<Particle> before = ps->particles();
+    Frames(1);
+    std::vector<Particle> expect;
+    for (Particle p : before) {
+      p.age += kFrame;
+      if (p.age >= p.lifetime) continue;
+      p.velocity.y -= 9.81f * kFrame;
+      p.position += p.velocity * kFrame;
+      expect.push_back(p);
+    }
+    ASSERT_EQ(ps->particleCount(), static_cast<int>(expect.size())) << "frame " << frame;
+    for (size_t i = 0; i < expect.size(); ++i) {
+      EXPECT_EQ(ps->particles()[i].lifetime, expect[i].lifetime) << "frame " << frame << ", particle " << i;
+      EXPECT_EQ(ps->particles()[i].position, expect[i].position) << "frame " << frame << ", particle " << i;
+      EXPECT_EQ(ps->particles()[i].velocity, expect[i].velocity) << "frame " << frame << ", particle " << i;
+    }
+  }
+  EXPECT_EQ(ps->particleCount(), 0);
+}
