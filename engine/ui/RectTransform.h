@@ -90,8 +90,12 @@ class RectTransform : public Component {
   mutable uint64_t rectShapes_ = 0, rectStructure_ = 0;
   mutable Vec2 rectScreen_{0, 0};
   mutable bool rectKnown_ = false;
-  Rect laidParent_{};  // the parent rect of the last layout visit (see UISystem::UpdateLayout)
-  bool laidKnown_ = false;
+  // The last layout visit of this node (see UISystem::UpdateLayout): the
+  // parent rect it was laid against, the rect it gave, whether a layout group
+  // sat here, and the counters as it left the node.
+  Rect laidParent_{}, laidRect_{};
+  bool laidKnown_ = false, laidGroups_ = false;
+  uint64_t laidShapes_ = 0, laidStructure_ = 0, laidVersion_ = 0;
   mutable Ref<Canvas> rootCanvas_;
   mutable uint64_t rootStamp_ = 0;
   mutable bool rootKnown_ = false;

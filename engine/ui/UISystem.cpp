@@ -44,13 +44,30 @@ void UISystem::LayoutTree(RectTransform& rt, const Rect& parent, uint64_t now, V
       SameRect(rt.laidParent_, parent))
     return;
   t.SetVisitStamp(now);
-  rt.laidParent_ = parent;
-  rt.laidKnown_ = true;
-  rt.Reconcile(parent);
-  for (auto* g : go.GetComponents<LayoutGroup>())
-    if (g->isActiveAndEnabled()) g->Layout();
-  rt.Write(parent);
-  Rect mine = rt.RectIn(parent);
+  // Only something below changed: when this node's transform, every rect's
+  // settings and the scene's structure stand as at its last visit, against
+  // the same parent rect and with no layout group here, its own part would
+  // adopt nothing, write what it wrote and give the rect it gave.
+  const bool standsItself = how == Visit::Check && rt.laidKnown_ && SameRect(rt.laidParent_, parent) &&
+                            !rt.laidGroups_ && rt.laidShapes_ == RectTransform::shapes_ &&
+                            rt.laidStructure_ == SceneChanges::structure() && t.version() <= rt.laidVersion_;
+  if (!standsItself) {
+    rt.laidParent_ = parent;
+    rt.laidKnown_ = true;
+    rt.Reconcile(parent);
+    bool groups = false;
+    for (auto* g : go.GetComponents<LayoutGroup>()) {
+      groups = true;
+      if (g->isActiveAndEnabled()) g->Layout();
+    }
+    rt.Write(parent);
+    rt.laidRect_ = rt.RectIn(parent);
+    rt.laidGroups_ = groups;
+    rt.laidShapes_ = RectTransform::shapes_;
+    rt.laidStructure_ = SceneChanges::structure();
+    rt.laidVersion_ = Transform::changeCount();
+  }
+  const Rect mine = rt.laidRect_;
   const Visit below = how == Visit::All ? Visit::All : Visit::Check;
   for (int i = 0; i < t.childCount(); ++i) LayoutNode(t.GetChild(i)->gameObject(), mine, now, below);
 }

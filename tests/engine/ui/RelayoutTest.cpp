@@ -150,6 +150,20 @@ TEST_F(RelayoutFixture, EveryKindOfChangeEndsWhereAFullPassPutsIt) {
        }},
       {"a layout group added to the grid", true, [&] { grid->gameObject().AddComponent<HorizontalLayoutGroup>(); }},
       {"the badge's text", false, [&] { label->SetText("12"); }},
+      // A leaf that moves while nothing above it does: the nodes between are looked through.
+      {"the badge moved", true, [&] { badge->SetAnchoredPosition({-8, -12}); }},
+      {"a free node moved under its plain parent", true, [&] { loose->SetAnchoredPosition({35, 45}); }},
+      {"the panel moved through its Transform as the grid moved", true,
+       [&] {
+         panel->transform().SetLocalPosition({5, 6, 0});
+         grid->SetAnchoredPosition({70, 330});
+       }},
+      {"the badge moved, then the row moved the next frame", true,
+       [&] {
+         badge->SetAnchoredPosition({-2, -3});
+         Frame();
+         row->SetAnchoredPosition({15, -110});
+       }},
       {"the screen's size", true, [&] { Input::SetScreenSize(720, 1600); }},
       {"the canvas's match", true, [&] { canvas->SetMatchWidthOrHeight(1); }},
       {"the canvas's reference resolution", true, [&] { canvas->SetReferenceResolution({720, 1280}); }},
