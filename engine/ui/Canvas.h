@@ -59,6 +59,8 @@ class Canvas : public Component {
   void SettingsChanged() const;  // every setter calls this: the canvas must be laid out again
 
   uint64_t placedAt_ = 0;  // Transform::changeCount() when PlaceRoot last ran
+  // Transform::changeCount() and RectTransform's shape count as that PlaceRoot ended.
+  uint64_t placedDone_ = 0, placedShapes_ = 0;
 
   mutable bool root_ = true;  // isRootCanvas() as of rootStamp_
   mutable bool rootKnown_ = false;

@@ -120,9 +120,18 @@ void UISystem::UpdateLayout() {
     const bool stands = !all && !resized && known && t.visitStamp() != 0 && t.watchedChangeBelow() <= t.visitStamp() &&
                         !(p && p->ChangedSince(c->placedAt_));
     if (stands) continue;
-    c->placedAt_ = Transform::changeCount();
-    c->PlaceRoot();
     auto& rt = RectTransform::Ensure(c->gameObject());
+    // Placing the root again would set what it set last time: only something below it changed.
+    const Vec2 zero{0, 0};
+    const bool placed = !all && !resized && known && c->placedShapes_ == RectTransform::shapes_ &&
+                        t.version() <= c->placedDone_ && !(p && p->ChangedSince(c->placedAt_)) &&
+                        std::memcmp(&rt.anchoredPosition_, &zero, sizeof zero) == 0;
+    if (!placed) {
+      c->placedAt_ = Transform::changeCount();
+      c->PlaceRoot();
+      c->placedDone_ = Transform::changeCount();
+      c->placedShapes_ = RectTransform::shapes_;
+    }
     LayoutTree(rt, Rect{}, now, all || !known ? Visit::All : Visit::Node);
   }
   laidOut_.valid = true;

@@ -164,6 +164,14 @@ TEST_F(RelayoutFixture, EveryKindOfChangeEndsWhereAFullPassPutsIt) {
          Frame();
          row->SetAnchoredPosition({15, -110});
        }},
+      // The root canvas is put back where the screen wants it.
+      {"the canvas moved and turned through its Transform", false,
+       [&] {
+         canvas->transform().SetLocalPosition({3, 4, 5});
+         canvas->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      {"the canvas's own rect given an anchored position", false,
+       [&] { RectTransform::Ensure(canvas->gameObject()).SetAnchoredPosition({50, 60}); }},
       {"the screen's size", true, [&] { Input::SetScreenSize(720, 1600); }},
       {"the canvas's match", true, [&] { canvas->SetMatchWidthOrHeight(1); }},
       {"the canvas's reference resolution", true, [&] { canvas->SetReferenceResolution({720, 1280}); }},
