@@ -292,7 +292,7 @@ bool Animator::TryTransitions(const std::vector<AnimatorTransition>& list, bool 
     for (auto& c : t.conditions)
       if (auto* p = FindParameter(c.parameter, false); p && p->type == AnimatorParameterType::Trigger)
         p->boolValue = false;
-    EnterState(target);
+    EnterState(target);  // may edit `list`: nothing of it is read after this
     return true;
   }
   return false;
@@ -309,12 +309,11 @@ void Animator::StepStateMachine(float dt) {
     EnterState(d);
   }
   stateTime_ += dt * speed_;
-  // A copy: entering a state may run lifecycles that edit the lists.
-  auto any = anyState_;
-  if (TryTransitions(any, true)) return;
+  // Entering a state may run lifecycles that edit the lists; TryTransitions
+  // leaves its list the moment it enters one, so it may walk them in place.
+  if (TryTransitions(anyState_, true)) return;
   if (current_ < 0 || current_ >= static_cast<int>(states_.size())) return;
-  auto own = states_[current_].transitions;
-  TryTransitions(own, false);
+  TryTransitions(states_[current_].transitions, false);
 }
 
 bool Animator::Limp() const {

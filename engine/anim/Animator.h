@@ -180,6 +180,7 @@ class Animator : public Behaviour {
   bool ownScaleTouched_ = false;
 
   bool inIKPass_ = false;
+  std::vector<Ref<Behaviour>> ikTargets_;  // RunIKPass's list, kept between passes
   std::array<std::optional<Quat>, kHumanBoneCount> boneOverrides_;
   std::array<Goal, kAvatarIKGoalCount> goals_;
   mutable std::vector<std::string> warned_;

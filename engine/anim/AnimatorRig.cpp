@@ -240,8 +240,17 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
 
 void Animator::RunIKPass() {
   if (!owner_) return;
+  bool any = false;
+  for (const auto& layer : layers_) any = any || layer.ikPass;
+  if (!any) {
+    ApplyIK();
+    return;
+  }
   Ref<Animator> self(this);
-  std::vector<Ref<Behaviour>> targets;
+  // The list is kept between passes to save an allocation; a pass that runs
+  // inside another (a callback evaluating this animator) makes its own.
+  std::vector<Ref<Behaviour>> targets = std::move(ikTargets_);
+  targets.clear();
   const auto& components = gameObject().components();
   targets.reserve(components.size());
   for (const auto& c : components)
@@ -257,6 +266,8 @@ void Animator::RunIKPass() {
     }
   }
   inIKPass_ = false;
+  targets.clear();
+  ikTargets_ = std::move(targets);
   ApplyIK();
 }
 

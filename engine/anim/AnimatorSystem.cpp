@@ -18,10 +18,13 @@ void AnimatorSystem::Remove(Animator& a) {
 
 void AnimatorSystem::AfterRoutines(float dt) {
   // A copy: an IK callback may enable, disable or destroy animators.
-  auto list = animators_;
+  std::vector<Ref<Animator>> list = std::move(pass_);
+  list.assign(animators_.begin(), animators_.end());
   for (auto& r : list)
     if (Animator* a = r.get(); a && a->isActiveAndEnabled() && !a->IsDestroyRequested()) a->Evaluate(dt);
   std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  list.clear();
+  pass_ = std::move(list);
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@ class AnimatorSystem : public System {
 
  private:
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> pass_;  // AfterRoutines' copy, kept to save an allocation a frame
 };
 
 }  // namespace eng

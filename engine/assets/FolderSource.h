@@ -16,8 +16,6 @@ class FolderSource : public ResourceSource {
   const std::string& Where() const override { return root_; }
 
  private:
-  // The file's real path when it is a regular file inside the folder, else "".
-  std::string Resolve(const std::string& file) const;
   std::string root_;
 };
 

@@ -19,9 +19,21 @@
 namespace eng {
 namespace {
 std::unique_ptr<ResourceSource> g_source = std::make_unique<FolderSource>("resources");
-std::map<std::string, std::shared_ptr<const Prefab>> g_prefabs;
-std::map<std::string, std::shared_ptr<const Sprite>> g_sprites;
-std::map<std::string, std::shared_ptr<const AudioClip>> g_audio;
+// A value made on first use of the program and never torn down: the caches
+// hold only memory, and freeing every cached template node at exit would be
+// the last thing each run spends its time on.
+template <class T>
+union Lasting {
+  Lasting() : value() {}
+  ~Lasting() {}
+  T value;
+};
+Lasting<std::map<std::string, std::shared_ptr<const Prefab>>> g_prefabCache;
+Lasting<std::map<std::string, std::shared_ptr<const Sprite>>> g_spriteCache;
+Lasting<std::map<std::string, std::shared_ptr<const AudioClip>>> g_audioCache;
+auto& g_prefabs = g_prefabCache.value;
+auto& g_sprites = g_spriteCache.value;
+auto& g_audio = g_audioCache.value;
 
 constexpr std::uintmax_t kNoLimit = std::numeric_limits<std::uintmax_t>::max();
 
@@ -154,7 +166,7 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   auto it = g_prefabs.find(path);
   if (it != g_prefabs.end()) return it->second;
   std::shared_ptr<const Prefab> p;
-  if (auto j = LoadJson(path)) p = Prefab::FromJson(*j, path);
+  if (auto j = LoadJson(path)) p = Prefab::FromJson(std::move(*j), path);
   g_prefabs[path] = p;
   return p;
 }

@@ -58,6 +58,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
   m.Detach(*m.colliders[slot]);
   m.colliders[slot].reset();
   m.freeColliders.push_back(slot);
+  m.bodyCollidersStale = true;
   --m.liveColliders;
   ++m.structure;
 }
@@ -101,6 +102,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& r) {
       e->bodySlot = -1;
       e->reattach = true;
     }
+  m.bodyCollidersStale = true;
   m.RemoveFromWorld(*b);
   m.bodies[slot].reset();
   m.freeBodies.push_back(slot);
@@ -198,17 +200,24 @@ void PhysicsSystem::Step(float dt) {
     Transform& tr = b.body->transform();
     tr.SetPosition(FromBt(t.getOrigin()) - q * b.com);
     tr.SetRotation(q);
-    b.pose = b.written = Pose::World(tr);
+    b.pose = b.written = b.poses.World(tr);
     b.synced = Transform::changeCount();
   }
   // Colliders on bodies follow what the step wrote back; one whose chain is
   // as the refresh left it (a kinematic body's) stands where it was.
-  for (auto& ep : m.colliders)
-    if (ep && ep->bodySlot >= 0)
-      if (Collider* c = ep->collider.get(); c && c->transform().ChangedSince(ep->synced)) {
-        m.SyncPose(*ep, *c, Pose::World(c->transform()));
-        ep->synced = Transform::changeCount();
-      }
+  if (m.bodyCollidersStale) {
+    m.bodyColliders.clear();
+    for (size_t i = 0; i < m.colliders.size(); ++i)
+      if (m.colliders[i] && m.colliders[i]->bodySlot >= 0) m.bodyColliders.push_back(static_cast<int>(i));
+    m.bodyCollidersStale = false;
+  }
+  for (int slot : m.bodyColliders) {
+    ColliderEntry& e = *m.colliders[slot];
+    if (Collider* c = e.collider.get(); c && c->transform().ChangedSince(e.synced)) {
+      m.SyncPose(e, *c, e.poses.World(c->transform()));
+      e.synced = Transform::changeCount();
+    }
+  }
 
   m.Deliver(m.FindOverlaps());
 }

@@ -20,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/OverlapTest.h"
 #include "engine/physics/Pose.h"
+#include "engine/physics/PoseChain.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -76,8 +77,8 @@ struct ColliderEntry {
   uint64_t synced = 0;       // Transform::changeCount() when its placement was last read
   Vec3 builtScale{0, 0, 0};
   uint32_t attachEpoch = 0;
-  std::vector<const Transform*> chain;
-  Pose pose;  // last world pose given to Bullet
+  PoseChain poses;  // its transform's world pose, kept between asks
+  Pose pose;        // last world pose given to Bullet
 };
 
 struct BodyEntry {
@@ -89,6 +90,7 @@ struct BodyEntry {
   bool inWorld = false;
   bool kinematic = false;
   Vec3 com{0, 0, 0};  // centre of mass in the object's rigid frame
+  PoseChain poses;    // the object's world pose, kept between asks
   Pose pose;          // object pose at the last refresh
   Pose written;       // object pose right after the last write-back (or placement)
   uint64_t synced = 0;  // Transform::changeCount() when pose was read
@@ -169,6 +171,10 @@ struct PhysicsSystem::Impl {
   MeshShapes meshShapes;  // before the entries, which hold its shapes
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int> freeColliders;
+  // Slots of the colliders on bodies, in slot order; stale after any
+  // collider leaves, or joins or leaves a body.
+  std::vector<int> bodyColliders;
+  bool bodyCollidersStale = true;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<int> freeBodies;
   uint32_t nextId = 1;

@@ -232,7 +232,7 @@ void PhysicsSystem::Impl::Refresh() {
   bool reshaped = false;
   for (auto& bp : bodies)
     if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
-      bp->pose = Pose::World(bp->body->transform());
+      bp->pose = bp->poses.World(bp->body->transform());
       bp->synced = bp->readIn = now.transforms;
     }
   // With no shape, trigger flag or membership changed since the last
@@ -261,16 +261,16 @@ void PhysicsSystem::Impl::Refresh() {
         c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
       continue;
     e.synced = now.transforms;
-    bool chainChanged = false;
     Pose pose;
     // A collider on its body's own object stands where the body was just read.
     if (BodyEntry* b = Body(e.bodySlot);
         b && b->body && b->readIn == now.transforms && &b->body->transform() == &c->transform()) {
       pose = b->pose;
-      Pose::Chain(c->transform(), e.chain, chainChanged);
+      e.poses.Record(c->transform());
     } else {
-      pose = Pose::World(c->transform(), &e.chain, &chainChanged);
+      pose = e.poses.World(c->transform());
     }
+    const bool chainChanged = e.poses.TakeChainChanged();
     bool reshape = e.rebuild || c->shapeVersion() != e.builtVersion || !(pose.s == e.builtScale);
     bool replace = reshape || e.reattach || c->isTrigger() != e.trigger;
     int bodySlot = e.bodySlot;
@@ -301,6 +301,7 @@ void PhysicsSystem::Impl::Refresh() {
       e.builtScale = pose.s;
     }
     e.trigger = c->isTrigger();
+    if (e.bodySlot != bodySlot) bodyCollidersStale = true;
     e.bodySlot = bodySlot;
     e.rebuild = e.reattach = false;
     e.pose = pose;

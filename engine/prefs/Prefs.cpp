@@ -245,13 +245,19 @@ void Prefs::Close() {
     return;
   }
   Flush();
-  sqlite3_close(db_);
+  CloseFile();
+}
+
+void Prefs::CloseFile() {
+  if (put_) sqlite3_finalize(put_);
+  if (del_) sqlite3_finalize(del_);
+  put_ = del_ = nullptr;
+  if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
 
 void Prefs::Reset() {
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
+  CloseFile();
   values_.clear();
   dirty_.clear();
   keepSaved_.clear();
@@ -324,11 +330,13 @@ void Prefs::CommitWith(int busyWaitMs) {
   }
   bool ok = true;
   if (clearAll_) ok = Exec(db_, "DELETE FROM prefs") == SQLITE_OK;
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* del = nullptr;
-  ok = ok && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)",
-                                -1, &put, nullptr) == SQLITE_OK;
-  ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
+  // Prepared once per open file; a statement that failed to prepare is tried again next time.
+  if (!put_ && ok)
+    ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1,
+                            &put_, nullptr) == SQLITE_OK;
+  if (!del_ && ok) ok = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del_, nullptr) == SQLITE_OK;
+  sqlite3_stmt* put = put_;
+  sqlite3_stmt* del = del_;
   for (auto& key : dirty_) {
     if (!ok) break;
     if (keepSaved_.count(key)) continue;
@@ -347,8 +355,8 @@ void Prefs::CommitWith(int busyWaitMs) {
     }
     ok = sqlite3_step(st) == SQLITE_DONE;
   }
-  sqlite3_finalize(put);
-  sqlite3_finalize(del);
+  if (put) sqlite3_reset(put);
+  if (del) sqlite3_reset(del);
   if (ok && Exec(db_, "COMMIT") == SQLITE_OK) {
     dirty_.clear();
     clearAll_ = false;

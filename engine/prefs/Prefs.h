@@ -6,6 +6,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eng {
 
@@ -96,7 +97,12 @@ class Prefs {
   bool failing_ = false;  // the last commit failed (reported once)
   bool waitingForLock_ = false;
   double lockWait_ = kDefaultLockWait;
+  // Finalizes the commit's statements and closes the file.
+  void CloseFile();
   sqlite3* db_ = nullptr;
+  // The commit's write and delete, prepared on the first commit of an open file.
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
   std::string file_;
 };
 

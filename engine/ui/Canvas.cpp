@@ -54,10 +54,15 @@ bool Canvas::isRootCanvas() const {
 
 float Canvas::scaleFactor() const {
   Vec2 s = Screen();
+  Scale& c = scale_;
+  if (c.known && c.screen == s && c.reference == referenceResolution_ && c.match == match_ &&
+      c.keepAspect == keepAspect_)
+    return c.factor;
   float lw = std::log2(s.x / referenceResolution_.x);
   float lh = std::log2(s.y / referenceResolution_.y);
-  if (keepAspect_) return std::pow(2.0f, std::min(lw, lh));
-  return std::pow(2.0f, lw + (lh - lw) * match_);
+  float f = keepAspect_ ? std::pow(2.0f, std::min(lw, lh)) : std::pow(2.0f, lw + (lh - lw) * match_);
+  c = Scale{true, s, referenceResolution_, match_, keepAspect_, f};
+  return f;
 }
 
 Vec2 Canvas::size() const { return keepAspect_ ? referenceResolution_ : Screen() / scaleFactor(); }

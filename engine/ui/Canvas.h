@@ -68,6 +68,15 @@ class Canvas : public Component {
   Vec2 referenceResolution_{1080, 1920};
   float match_ = 0;
   bool keepAspect_ = false;
+  // scaleFactor() as last worked out, with what it was worked out from.
+  struct Scale {
+    bool known = false;
+    Vec2 screen{0, 0}, reference{0, 0};
+    float match = 0;
+    bool keepAspect = false;
+    float factor = 1;
+  };
+  mutable Scale scale_;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "frontend/tools/LevelChecker.h"
+#include "frontend/tools/MapsModule.h"
 #include "game/app/Singleton.h"
 
 namespace tovrin {
@@ -144,7 +145,9 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   return problems == 0 ? 0 : 1;
 }
 
-#ifndef TOVRIN_HAS_CAIRO
+#ifdef TOVRIN_HAS_CAIRO
+int LevelRender(const LevelToolOptions& opt) { return MapsModule::Render(opt); }
+#else
 int LevelRender(const LevelToolOptions&, std::ostream&, std::ostream& err) {
   err << "level render: this build draws no maps (it was built without cairo)\n";
   return 1;

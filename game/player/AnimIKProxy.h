@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +39,9 @@ class AnimIKProxy : public eng::Behaviour {
     Callback fn;
   };
   std::vector<Entry> action;
+  // The list as it stood at its last change, for the passes to walk.
+  std::shared_ptr<const std::vector<Entry>> pass_;
+  uint64_t version_ = 1, passVersion_ = 0;
 };
 
 }  // namespace tovrin

@@ -13,6 +13,27 @@ namespace tovrin {
 
 namespace {
 constexpr float kCameraBack = 15.0f;
+}  // namespace
+
+// Sends a kept payload holding `values`, refilled in place (one a handler
+// reshaped last time is made afresh). The payload is lent out for the send and
+// taken back only if this player still exists after it; a send of the same
+// message from inside a handler finds none and makes its own.
+template <class... T>
+void PlayerProxy::SendKept(SendType type, Objs PlayerProxy::*kept, const T&... values) {
+  Objs objs = std::move(this->*kept);
+  size_t i = 0;
+  const bool fits = objs.size() == sizeof...(T) && ((std::any_cast<T>(&objs[i++]) != nullptr) && ...);
+  if (fits) {
+    i = 0;
+    ((*std::any_cast<T>(&objs[i++]) = values), ...);
+  } else {
+    objs.clear();
+    (objs.emplace_back(values), ...);
+  }
+  eng::Ref<PlayerProxy> self(this);
+  Send::Instance().Dispatch(type, objs);
+  if (self) this->*kept = std::move(objs);
 }
 
 void PlayerProxy::Init() {
@@ -74,7 +95,7 @@ void PlayerProxy::SetCameraPos() {
   point.dir = forward;
   const eng::Transform* c = CtrlTransform();
   const float height = c ? c->localPosition().y : 0.0f;
-  Send::SendMsg(SendType::SetCameraPos, Objs{point, height});
+  SendKept(SendType::SetCameraPos, &PlayerProxy::cameraMsg_, point, height);
 }
 
 void PlayerProxy::SwitchState(PlayerState state) {
@@ -99,7 +120,7 @@ void PlayerProxy::Move() {
     else Complete();
   }
   const float share = totalDis > 0 ? (curTotalDis + curDis) / totalDis : 1.0f;
-  Send::SendMsg(SendType::LevelProgress, Objs{share});
+  SendKept(SendType::LevelProgress, &PlayerProxy::progressMsg_, share);
 }
 
 }  // namespace tovrin

@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/app/BroadcastCallBack.h"
+#include "game/app/SendType.h"
 #include "game/player/PlayerState.h"
 
 namespace eng {
@@ -55,6 +57,12 @@ class PlayerProxy : public eng::Behaviour {
 
  protected:
   eng::Transform* CtrlTransform() const { return ctrlParent ? &ctrlParent->transform() : nullptr; }
+
+ private:
+  // The payloads of the messages sent every step, kept to save their allocations.
+  template <class... T>
+  void SendKept(SendType type, Objs PlayerProxy::*kept, const T&... values);
+  Objs cameraMsg_, progressMsg_;
 };
 
 }  // namespace tovrin

@@ -12,6 +12,7 @@
 #include "game/economy/GradeMgr.h"
 #include "game/player/AnimIKProxy.h"
 #include "game/player/RagdollProxy.h"
+#include "game/road/PointData.h"
 #include "tests/player/PlayerEnv.h"
 
 using namespace tovrin;
@@ -76,6 +77,53 @@ TEST(TovrinPlayer, AOneCurveRoadEndsStraightOnTheStairs) {
   EXPECT_EQ(Arg<float>(progress.got.back(), 0, -1), 1.0f);
   EXPECT_NEAR(p->finalPos.z, 20, 1e-3f);
   EXPECT_FLOAT_EQ(p->curDis, 0);
+}
+
+// The progress and camera messages of each step carry that step's values,
+// whatever a handler did to the payload of the step before.
+TEST(TovrinPlayer, EachStepsMessagesCarryItsOwnValuesWhateverHandlersDidBefore) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Objs&);
+  };
+  const Case cases[] = {
+      {"overwritten in place", [](Objs& o) { o[0] = -7.0f; }},
+      {"reshaped", [](Objs& o) { o.assign(1, std::string("spoiled")); }},
+      {"emptied", [](Objs& o) { o.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PlayerEnv env;
+    TovrinPlayer* p = Rider(env, 2, {20});
+    ASSERT_NE(p, nullptr);
+    std::vector<float> shares;
+    std::vector<float> cameraZ;
+    auto progress = BroadcastCallBack::Make(&shares, [&](Objs& o) {
+      shares.push_back(Arg<float>(o, 0, -1));
+      c.spoil(o);
+    });
+    auto camera = BroadcastCallBack::Make(&cameraZ, [&](Objs& o) {
+      const PointData* point = o.empty() ? nullptr : std::any_cast<PointData>(&o[0]);
+      cameraZ.push_back(point && o.size() == 2 && std::any_cast<float>(&o[1]) ? point->pos.z : NAN);
+      c.spoil(o);
+    });
+    Send::RegisterMsg(SendType::LevelProgress, progress);
+    Send::RegisterMsg(SendType::SetCameraPos, camera);
+    p->SwitchState(PlayerState::Move);
+    for (int i = 0; i < 4; ++i) p->m_Update();
+    Send::UnregisterMsg(SendType::LevelProgress, progress);
+    Send::UnregisterMsg(SendType::SetCameraPos, camera);
+    ASSERT_EQ(shares.size(), 4u);
+    ASSERT_EQ(cameraZ.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_GT(shares[i], 0.0f) << "step " << i;
+      EXPECT_FALSE(std::isnan(cameraZ[i])) << "step " << i;
+      if (i > 0) {
+        EXPECT_GT(shares[i], shares[i - 1]) << "step " << i;
+        EXPECT_GT(cameraZ[i], cameraZ[i - 1]) << "step " << i;
+      }
+    }
+  }
 }
 
 TEST(TovrinPlayer, TheFinishPaysOneStairPerSegmentAndTheBonusRunTwenty) {

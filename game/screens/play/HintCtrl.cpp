@@ -75,7 +75,7 @@ void HintCtrl::WatchRails() {
     }
     return;
   }
-  if (railHintDone_) return;
+  if (railHintDone_ || railStarts_.empty()) return;
   PlayerCtrl* ctrl = PlayerCtrl::Instance();
   PlayerProxy* player = ctrl ? ctrl->CurPlayer() : nullptr;
   if (!player || player->playerState != PlayerState::Move) return;

@@ -102,6 +102,29 @@ TEST_F(PhysicsTest, TeleportingADynamicBodyAndSwitchingItOff) {
   EXPECT_EQ(rb->velocity(), Vec3(0));
 }
 
+// A collider that joins a falling body partway down, on a child made then,
+// is reported where each step leaves the body, like one there from the
+// start; one that goes mid-fall is heard of no more.
+TEST_F(PhysicsTest, CollidersJoiningAndLeavingAFallingBodyAreSeenAtOnce) {
+  GameObject* zone = TriggerBox("Zone", Vec3(0), Vec3(2));
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  GameObject* ball = Make("Ball", Vec3(0, 2, 0));
+  ball->AddComponent<Rigidbody>();
+  Step(8);
+  GameObject* late = Make("Late", Vec3(0), ball);
+  Sphere(late, 0.5f);
+  for (int n = 9; n <= 16; ++n) {  // as in the fall below: in at n = 16
+    Step();
+    EXPECT_EQ(zoneLog->Take(), n < 16 ? Log{} : Log{"enter Late"}) << n;
+  }
+  world.Destroy(late);
+  Sphere(Make("Later", Vec3(0), ball), 0.5f);
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Log{"enter Later"});
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Log{"stay Later"});
+}
+
 TEST_F(PhysicsTest, FallingBodyReportsWhereTheStepLeftIt) {
   GameObject* zone = TriggerBox("Zone", Vec3(0), Vec3(2));
   auto* zoneLog = zone->AddComponent<Recorder>();

@@ -1,0 +1,48 @@
+#include "engine/physics/PoseChain.h"
+
+#include <algorithm>
+
+namespace eng::physics {
+
+size_t PoseChain::Walk(const Transform& t) {
+  size_t keep = t.version() > stamp_ ? 0 : valid_;
+  size_t i = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent(), ++i) {
+    if (i < chain_.size()) {
+      if (chain_[i] != p) {
+        chain_[i] = p;
+        chainChanged_ = true;
+        keep = std::min(keep, i + 1);
+      } else if (p->version() > stamp_) {
+        keep = std::min(keep, i + 1);
+      }
+    } else {
+      chain_.push_back(p);
+      chainChanged_ = true;
+      keep = std::min(keep, i + 1);
+    }
+  }
+  if (i != chain_.size()) {
+    chain_.resize(i);
+    chainChanged_ = true;
+  }
+  return std::min(keep, i + 1);
+}
+
+const Pose& PoseChain::World(const Transform& t) {
+  size_t keep = Walk(t);
+  const size_t n = chain_.size() + 1;
+  partial_.resize(n);
+  if (keep == 0) {
+    partial_[0] = Pose::Local(t);
+    keep = 1;
+  }
+  for (size_t i = keep; i < n; ++i) partial_[i] = Pose::Compose(Pose::Local(*chain_[i - 1]), partial_[i - 1]);
+  valid_ = n;
+  stamp_ = Transform::changeCount();
+  return partial_[n - 1];
+}
+
+void PoseChain::Record(const Transform& t) { valid_ = Walk(t); }
+
+}  // namespace eng::physics
