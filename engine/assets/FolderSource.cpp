@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <utility>
@@ -143,6 +144,26 @@ std::optional<std::uintmax_t> FolderSource::Size(const std::string& file) const 
   struct stat st {};
   if (!OpenInside(root_, file, st)) return std::nullopt;
   return static_cast<std::uintmax_t>(st.st_size);
+}
+
+std::optional<std::string> FolderSource::ReadRange(const std::string& file, std::uintmax_t offset,
+                                                   size_t bytes) const {
+  struct stat st {};
+  Fd fd = OpenInside(root_, file, st);
+  if (!fd) return std::nullopt;
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (offset >= size) return std::string();
+  std::string data(static_cast<size_t>(std::min<std::uintmax_t>(bytes, size - offset)), '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::pread(fd.get(), data.data() + got, data.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  return data;
 }
 
 }  // namespace eng

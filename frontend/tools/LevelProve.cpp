@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/assets/SoundlessScope.h"
 #include "engine/core/Log.h"
 #include "frontend/tools/LevelTools.h"
 #ifdef TOVRIN_HAS_CAIRO
@@ -108,6 +109,7 @@ struct Worker {
 }  // namespace
 
 int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.from < 1 || opt.to < opt.from) {
     err << "level prove: expected 1 <= --from <= --to, got " << opt.from << " and " << opt.to << "\n";
     return 2;

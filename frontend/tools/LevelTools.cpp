@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SoundlessScope.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -100,6 +101,7 @@ void PrintText(const LevelReport& r, std::ostream& out) {
 }  // namespace
 
 int LevelShow(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.level < 1) {
     err << "level show: the level number must be 1 or more\n";
     return 2;
@@ -114,6 +116,7 @@ int LevelShow(const LevelToolOptions& opt, std::ostream& out, std::ostream& err)
 }
 
 int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.from < 1 || opt.to < opt.from) {
     err << "level check: expected 1 <= --from <= --to, got " << opt.from << " and " << opt.to << "\n";
     return 2;
