@@ -13,11 +13,10 @@ class FolderSource : public ResourceSource {
   std::optional<std::string> Read(const std::string& file) const override;
   bool IsFile(const std::string& file) const override;
   std::optional<std::uintmax_t> Size(const std::string& file) const override;
+  std::optional<std::string> ReadRange(const std::string& file, std::uintmax_t offset, size_t bytes) const override;
   const std::string& Where() const override { return root_; }
 
  private:
-  // The file's real path when it is a regular file inside the folder, else "".
-  std::string Resolve(const std::string& file) const;
   std::string root_;
 };
 

@@ -297,7 +297,7 @@ std::optional<json> Prefab::ParseText(std::string_view text, const std::string& 
   }
 }
 
-std::shared_ptr<Prefab> Prefab::FromJson(const json& j, const std::string& path) {
+std::shared_ptr<Prefab> Prefab::FromJson(json j, const std::string& path) {
   auto& stack = LoadingStack();
   if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
     log::Error("template " + path + " includes itself");
@@ -311,7 +311,7 @@ std::shared_ptr<Prefab> Prefab::FromJson(const json& j, const std::string& path)
     ex.error = "the root is not an object";
   } else {
     try {
-      root = j;
+      root = std::move(j);
       ok = ex.Node(root, 0, "", true);
     } catch (const std::exception& e) {
       ex.error = e.what();

@@ -36,7 +36,7 @@ class Prefab {
   // error line naming the file otherwise.
   static std::optional<nlohmann::json> ParseText(std::string_view text, const std::string& path);
   // Parses and expands; nullptr with one error line when the text is bad.
-  static std::shared_ptr<Prefab> FromJson(const nlohmann::json& j, const std::string& path);
+  static std::shared_ptr<Prefab> FromJson(nlohmann::json j, const std::string& path);
   const nlohmann::json& root() const { return root_; }
   const std::string& path() const { return path_; }
   const std::string& name() const;

@@ -18,6 +18,13 @@ class ResourceSource {
   // The file's length in bytes, known without reading it; nothing when it is
   // missing.
   virtual std::optional<std::uintmax_t> Size(const std::string& file) const = 0;
+  // At most `bytes` of the file from `offset` on (fewer near its end, none
+  // past it); nothing when it is missing. By default the whole file is read.
+  virtual std::optional<std::string> ReadRange(const std::string& file, std::uintmax_t offset, size_t bytes) const {
+    auto all = Read(file);
+    if (!all) return std::nullopt;
+    return offset >= all->size() ? std::string() : all->substr(static_cast<size_t>(offset), bytes);
+  }
   // The folder or archive, for messages.
   virtual const std::string& Where() const = 0;
 };

@@ -19,9 +19,21 @@
 namespace eng {
 namespace {
 std::unique_ptr<ResourceSource> g_source = std::make_unique<FolderSource>("resources");
-std::map<std::string, std::shared_ptr<const Prefab>> g_prefabs;
-std::map<std::string, std::shared_ptr<const Sprite>> g_sprites;
-std::map<std::string, std::shared_ptr<const AudioClip>> g_audio;
+// A value made on first use of the program and never torn down: the caches
+// hold only memory, and freeing every cached template node at exit would be
+// the last thing each run spends its time on.
+template <class T>
+union Lasting {
+  Lasting() : value() {}
+  ~Lasting() {}
+  T value;
+};
+Lasting<std::map<std::string, std::shared_ptr<const Prefab>>> g_prefabCache;
+Lasting<std::map<std::string, std::shared_ptr<const Sprite>>> g_spriteCache;
+Lasting<std::map<std::string, std::shared_ptr<const AudioClip>>> g_audioCache;
+auto& g_prefabs = g_prefabCache.value;
+auto& g_sprites = g_spriteCache.value;
+auto& g_audio = g_audioCache.value;
 
 constexpr std::uintmax_t kNoLimit = std::numeric_limits<std::uintmax_t>::max();
 
@@ -75,7 +87,7 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& data, const std::string& 
     } else if (id == "data" && fmt) {
       if (bits == 16) {
         clip->samples.resize(len / 2);
-        std::memcpy(clip->samples.data(), data.data() + body, clip->samples.size() * 2);
+        if (!clip->samples.empty()) std::memcpy(clip->samples.data(), data.data() + body, clip->samples.size() * 2);
       } else if (bits == 8) {
         clip->samples.resize(len);
         for (size_t i = 0; i < len; ++i)
@@ -83,6 +95,56 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& data, const std::string& 
       } else {
         return nullptr;
       }
+    }
+    o = body + len + (len & 1);
+  }
+  if (!fmt || clip->channels <= 0 || clip->sampleRate <= 0) return nullptr;
+  return clip;
+}
+
+bool g_audioSamples = true;
+
+// ParseWav's walk over the chunks, reading only their headers: the clip's
+// format and the number of samples it would hold, none of them read.
+std::shared_ptr<AudioClip> ParseWavHeaders(const std::string& file, const std::string& name) {
+  auto size = g_source->Size(file);
+  if (!size) return nullptr;
+  // The first few kilobytes hold the chunks before the samples; a header
+  // further on is read where it is.
+  constexpr size_t kHead = 4096;
+  auto head = g_source->ReadRange(file, 0, kHead);
+  if (!head) return nullptr;
+  auto at = [&](std::uintmax_t o, size_t n) -> std::string {
+    if (o + n <= head->size()) return head->substr(static_cast<size_t>(o), n);
+    return g_source->ReadRange(file, o, n).value_or(std::string());
+  };
+  const std::uintmax_t end = *size;
+  std::string riff = at(0, 12);
+  if (end < 12 || riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0)
+    return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  int bits = 0;
+  bool fmt = false;
+  for (std::uintmax_t o = 12; o + 8 <= end;) {
+    std::string h = at(o, 8);
+    if (h.size() < 8) return nullptr;  // the file shrank while read
+    std::string id = h.substr(0, 4);
+    uint32_t len = U32(h, 4);
+    std::uintmax_t body = o + 8;
+    if (body + len > end) len = static_cast<uint32_t>(end - body);
+    if (id == "fmt " && len >= 16) {
+      std::string f = at(body, 16);
+      if (f.size() < 16) return nullptr;
+      if (U16(f, 0) != 1) return nullptr;  // PCM only
+      clip->channels = U16(f, 2);
+      clip->sampleRate = static_cast<int>(U32(f, 4));
+      bits = U16(f, 14);
+      fmt = true;
+    } else if (id == "data" && fmt) {
+      if (bits == 16) clip->unreadSamples = len / 2;
+      else if (bits == 8) clip->unreadSamples = len;
+      else return nullptr;
     }
     o = body + len + (len & 1);
   }
@@ -154,7 +216,7 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   auto it = g_prefabs.find(path);
   if (it != g_prefabs.end()) return it->second;
   std::shared_ptr<const Prefab> p;
-  if (auto j = LoadJson(path)) p = Prefab::FromJson(*j, path);
+  if (auto j = LoadJson(path)) p = Prefab::FromJson(std::move(*j), path);
   g_prefabs[path] = p;
   return p;
 }
@@ -225,13 +287,27 @@ std::shared_ptr<const AudioClip> Resources::LoadAudio(const std::string& path) {
   auto it = g_audio.find(path);
   if (it != g_audio.end()) return it->second;
   std::shared_ptr<AudioClip> c;
-  if (auto data = ReadFile(path, ".wav")) {
-    c = ParseWav(*data, path.substr(path.find_last_of('/') + 1));
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (!g_audioSamples) {
+    if (IsSafePath(path) && g_source->IsFile(path + ".wav")) {
+      c = ParseWavHeaders(path + ".wav", name);
+      if (!c) log::Error("malformed audio clip " + path);
+    }
+  } else if (auto data = ReadFile(path, ".wav")) {
+    c = ParseWav(*data, name);
     if (!c) log::Error("malformed audio clip " + path);
   }
   g_audio[path] = c;
   return c;
 }
+
+void Resources::SetAudioSamples(bool wanted) {
+  if (wanted && !g_audioSamples)
+    for (auto it = g_audio.begin(); it != g_audio.end();)
+      it = it->second && it->second->samples.empty() && it->second->unreadSamples > 0 ? g_audio.erase(it) : std::next(it);
+  g_audioSamples = wanted;
+}
+bool Resources::AudioSamples() { return g_audioSamples; }
 
 void Resources::ClearCache() {
   g_prefabs.clear();

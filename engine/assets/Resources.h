@@ -41,8 +41,12 @@ struct AudioClip {
   std::string name;
   int channels = 1, sampleRate = 22050;
   std::vector<short> samples;  // interleaved 16-bit
+  // How many samples the file holds, when they were left unread (a game
+  // that plays no sound needs only each clip's length).
+  size_t unreadSamples = 0;
   float length() const {
-    return samples.empty() ? 0.0f : static_cast<float>(samples.size()) / channels / sampleRate;
+    const size_t n = samples.empty() ? unreadSamples : samples.size();
+    return n == 0 ? 0.0f : static_cast<float>(n) / channels / sampleRate;
   }
 };
 
@@ -75,6 +79,11 @@ class Resources {
   static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
   static std::shared_ptr<const Sprite> LoadSprite(const std::string& path);
   static std::shared_ptr<const AudioClip> LoadAudio(const std::string& path);
+  // Whether audio clips bring their samples (the default) or only their
+  // format and length: a game without sound output reads just the headers.
+  // Clips already cached stay as they are.
+  static void SetAudioSamples(bool wanted);
+  static bool AudioSamples();
   static bool Exists(const std::string& path, const std::string& extension);
   static void ClearCache();
 };

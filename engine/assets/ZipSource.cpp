@@ -1,18 +1,20 @@
 #include "engine/assets/ZipSource.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/ZipLibrary.h"
 
 namespace eng {
 namespace {
 
 struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
+  const ZipLibrary* lib;
+  void operator()(zip_t* z) const { lib->discard(z); }
 };
 struct FileCloser {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
+  const ZipLibrary* lib;
+  void operator()(zip_file_t* f) const { lib->fclose(f); }
 };
 
 std::string Quoted(const std::string& s) {
@@ -34,16 +36,22 @@ std::string Quoted(const std::string& s) {
 
 std::unique_ptr<ZipSource> ZipSource::Open(const std::string& archive, std::string& error) {
   const std::string what = "resource archive " + archive;
-  int code = 0;
-  std::unique_ptr<zip_t, ZipCloser> z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!z) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    error = what + " cannot be opened: " + zip_error_strerror(&ze);
-    zip_error_fini(&ze);
+  std::string why;
+  const ZipLibrary* zl = ZipLibrary::Get(why);
+  if (!zl) {
+    error = what + " cannot be opened: " + why;
     return nullptr;
   }
-  zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  int code = 0;
+  std::unique_ptr<zip_t, ZipCloser> z(zl->open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code), ZipCloser{zl});
+  if (!z) {
+    zip_error_t ze;
+    zl->error_init_with_code(&ze, code);
+    error = what + " cannot be opened: " + zl->error_strerror(&ze);
+    zl->error_fini(&ze);
+    return nullptr;
+  }
+  zip_int64_t n = zl->get_num_entries(z.get(), 0);
   if (n < 0 || static_cast<unsigned long long>(n) > kMaxEntries) {
     error = what + " holds too many entries";
     return nullptr;
@@ -51,9 +59,9 @@ std::unique_ptr<ZipSource> ZipSource::Open(const std::string& archive, std::stri
   std::unique_ptr<ZipSource> src(new ZipSource(archive));
   unsigned long long total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(n); ++i) {
-    const char* raw = zip_get_name(z.get(), i, ZIP_FL_ENC_RAW);
+    const char* raw = zl->get_name(z.get(), i, ZIP_FL_ENC_RAW);
     if (!raw) {
-      error = what + " is damaged: " + zip_strerror(z.get());
+      error = what + " is damaged: " + zl->strerror(z.get());
       return nullptr;
     }
     std::string name = raw;
@@ -65,7 +73,7 @@ std::unique_ptr<ZipSource> ZipSource::Open(const std::string& archive, std::stri
     }
     zip_uint8_t opsys = 0;
     zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(z.get(), i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX &&
+    if (zl->file_get_external_attributes(z.get(), i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX &&
         ((attr >> 16) & S_IFMT) == S_IFLNK) {
       error = what + ": entry " + Quoted(name) + " is a symbolic link";
       return nullptr;
@@ -76,9 +84,9 @@ std::unique_ptr<ZipSource> ZipSource::Open(const std::string& archive, std::stri
       return nullptr;
     }
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-      error = what + " is damaged: " + zip_strerror(z.get());
+    zl->stat_init(&st);
+    if (zl->stat_index(z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      error = what + " is damaged: " + zl->strerror(z.get());
       return nullptr;
     }
     total += st.size;
@@ -86,18 +94,18 @@ std::unique_ptr<ZipSource> ZipSource::Open(const std::string& archive, std::stri
       error = what + " unpacks to more than " + std::to_string(kMaxBytes >> 20) + " MiB";
       return nullptr;
     }
-    std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(z.get(), i, 0));
+    std::unique_ptr<zip_file_t, FileCloser> f(zl->fopen_index(z.get(), i, 0), FileCloser{zl});
     if (!f) {
-      error = what + ": entry " + Quoted(name) + " cannot be read: " + zip_strerror(z.get());
+      error = what + ": entry " + Quoted(name) + " cannot be read: " + zl->strerror(z.get());
       return nullptr;
     }
     std::string data(static_cast<size_t>(st.size), '\0');
-    zip_int64_t got = data.empty() ? 0 : zip_fread(f.get(), data.data(), data.size());
+    zip_int64_t got = data.empty() ? 0 : zl->fread(f.get(), data.data(), data.size());
     // Reading on to the end makes libzip check the entry's CRC.
     char extra = 0;
-    zip_int64_t more = got >= 0 ? zip_fread(f.get(), &extra, 1) : -1;
+    zip_int64_t more = got >= 0 ? zl->fread(f.get(), &extra, 1) : -1;
     if (got != static_cast<zip_int64_t>(data.size()) || more != 0) {
-      error = what + ": entry " + Quoted(name) + " is damaged: " + zip_file_strerror(f.get());
+      error = what + ": entry " + Quoted(name) + " is damaged: " + zl->file_strerror(f.get());
       return nullptr;
     }
     src->files_.emplace(std::move(path), std::move(data));

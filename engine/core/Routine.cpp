@@ -97,8 +97,11 @@ bool RoutineRunner::Ready(const Entry& e) const {
 }
 
 void RoutineRunner::Tick() {
+  if (entries_.empty()) return;
   Ref<RoutineRunner> self(this);
-  std::vector<uint64_t> ids;
+  // A tick inside a routine this one resumes finds the kept list taken and makes its own.
+  std::vector<uint64_t> ids = std::move(tickIds_);
+  ids.clear();
   for (auto& e : entries_) ids.push_back(e->id);
   for (uint64_t id : ids) {
     if (!self || !isActiveAndEnabled()) return;
@@ -108,7 +111,9 @@ void RoutineRunner::Tick() {
     if (e.stopped || e.routine.done() || e.running) continue;
     if (Ready(e)) Resume(e);
   }
-  if (self) Sweep();
+  if (!self) return;
+  Sweep();
+  tickIds_ = std::move(ids);
 }
 
 void RoutineRunner::Sweep() {
@@ -169,10 +174,13 @@ void RoutineSystem::Remove(RoutineRunner* r) {
   std::erase_if(runners_, [&](auto& x) { return !x || x.get() == r; });
 }
 void RoutineSystem::AfterUpdate(float) {
-  auto list = runners_;
+  std::vector<Ref<RoutineRunner>> list = std::move(pass_);
+  list.assign(runners_.begin(), runners_.end());
   for (auto& r : list)
     if (r && r->isActiveAndEnabled()) r->Tick();
   std::erase_if(runners_, [](auto& x) { return !x; });
+  list.clear();
+  pass_ = std::move(list);
 }
 
 }  // namespace eng

@@ -113,6 +113,7 @@ class RoutineRunner : public Behaviour {
   void Sweep();
   std::deque<std::unique_ptr<Entry>> entries_;
   int depth_ = 0;
+  std::vector<uint64_t> tickIds_;  // Tick's list, kept to save an allocation a frame
 };
 
 // Drives every enabled runner once a frame, after the per-frame updates.
@@ -124,6 +125,7 @@ class RoutineSystem : public System {
 
  private:
   std::vector<Ref<RoutineRunner>> runners_;
+  std::vector<Ref<RoutineRunner>> pass_;  // AfterUpdate's copy, kept to save an allocation a frame
 };
 
 }  // namespace eng

@@ -9,7 +9,13 @@
 namespace eng {
 namespace {
 World* g_current = nullptr;
-}
+// Objects freed so far by any world: while it stands still, an address taken
+// from a child list still names a live object.
+uint64_t g_freedObjects = 0;
+// The children being activated, by address: each Activate pushes its node's
+// children above what its callers pushed and pops them when done.
+std::vector<GameObject*> g_activating;
+}  // namespace
 
 World::World() : previous_(g_current) { g_current = this; }
 
@@ -94,6 +100,7 @@ void World::Activate(GameObject& go, bool parentActive) {
   go.activeInHierarchy_ = now;
   go.transform_.NoteStructureChange();
   Ref<GameObject> self(&go);
+  const uint64_t freedBefore = g_freedObjects;
   if (now) {
     // Components added by an Awake run their own lifecycle when attached.
     size_t n = go.components_.size();
@@ -107,16 +114,34 @@ void World::Activate(GameObject& go, bool parentActive) {
       }
       if (!self || !go.activeInHierarchy_) return;
       if (auto* b = ComponentCast<Behaviour>(c); b && b->enabled_) ApplyLiveEnabled(*b, true);
+      if (!self) return;  // before the loop reads go's components again
     }
   } else {
     for (size_t i = 0; i < go.components_.size(); ++i)
       if (auto* b = ComponentCast<Behaviour>(go.components_[i].get())) ApplyLiveEnabled(*b, false);
   }
-  std::vector<Ref<GameObject>> kids;
-  for (auto& c : go.transform_.children_) kids.emplace_back(c.get());
-  for (auto& k : kids) {
-    if (!self) return;
-    if (k && k->transform_.parent_ == &go.transform_) Activate(*k, go.activeInHierarchy_);
+  if (g_freedObjects != freedBefore && !self) return;
+  auto& children = go.transform_.children_;
+  if (children.empty()) return;
+  // The children as they are now: a callback below may move or destroy any
+  // of them (or go). Until something is freed their addresses hold; after
+  // that only a child still listed under a living go is visited.
+  struct Scratch {
+    size_t base = g_activating.size();
+    ~Scratch() { g_activating.resize(base); }
+  } scratch;
+  for (auto& c : children) g_activating.push_back(c.get());
+  const size_t end = g_activating.size();
+  const uint64_t freed = g_freedObjects;
+  for (size_t i = scratch.base; i < end; ++i) {
+    GameObject* k = g_activating[i];
+    if (g_freedObjects != freed) {
+      if (!self) return;
+      if (std::none_of(go.transform_.children_.begin(), go.transform_.children_.end(),
+                       [k](const std::unique_ptr<GameObject>& c) { return c.get() == k; }))
+        continue;
+    }
+    if (k->transform_.parent_ == &go.transform_) Activate(*k, go.activeInHierarchy_);
   }
 }
 
@@ -257,6 +282,7 @@ void World::DestroyObjectNow(GameObject* go) {
     if (it->get() == go) {
       std::unique_ptr<GameObject> dead = std::move(*it);
       list.erase(it);
+      ++g_freedObjects;
       return;  // dead is deleted here, with its subtree
     }
 }

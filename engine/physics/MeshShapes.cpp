@@ -66,79 +66,127 @@ struct Bounds {
 
 }  // namespace
 
-uint64_t MeshShapes::Hash(const btTriangleMesh& t) {
-  View v = Look(t);
-  uint64_t h = Mix(0xCBF29CE484222325ull ^ v.vertexBytes, v.vertices, v.vertexBytes);
-  return Mix(h ^ v.indexBytes, v.indices, v.indexBytes);
+MeshShapes& MeshShapes::Shared() {
+  static MeshShapes shared;
+  return shared;
 }
 
-bool MeshShapes::Same(const btTriangleMesh& a, const btTriangleMesh& b) {
-  View x = Look(a), y = Look(b);
-  return x.vertexBytes == y.vertexBytes && x.indexBytes == y.indexBytes &&
-         std::memcmp(x.vertices, y.vertices, x.vertexBytes) == 0 &&
-         std::memcmp(x.indices, y.indices, x.indexBytes) == 0;
+uint64_t MeshShapes::Hash(const Triangles& t) {
+  size_t vertexBytes = t.points.size() * sizeof(btVector3), indexBytes = t.indices.size() * sizeof(int);
+  uint64_t h = Mix(0xCBF29CE484222325ull ^ vertexBytes, reinterpret_cast<const unsigned char*>(t.points.data()),
+                   vertexBytes);
+  return Mix(h ^ indexBytes, reinterpret_cast<const unsigned char*>(t.indices.data()), indexBytes);
+}
+
+bool MeshShapes::Same(const btTriangleMesh& a, const Triangles& b) {
+  View x = Look(a);
+  size_t vertexBytes = b.points.size() * sizeof(btVector3), indexBytes = b.indices.size() * sizeof(int);
+  return x.vertexBytes == vertexBytes && x.indexBytes == indexBytes &&
+         std::memcmp(x.vertices, b.points.data(), vertexBytes) == 0 &&
+         std::memcmp(x.indices, b.indices.data(), indexBytes) == 0;
 }
 
 std::shared_ptr<btBvhTriangleMeshShape> MeshShapes::Get(const Mesh& m, const Vec3& scale) {
-  auto tri = std::make_unique<btTriangleMesh>();
-  std::vector<btVector3> points;
-  points.reserve(m.positions.size());
-  for (const Vec3& p : m.positions) points.push_back(ToBt(p * scale));
-  tri->preallocateVertices(static_cast<int>(points.size()));
-  tri->preallocateIndices(static_cast<int>(m.indices.size()));
-  for (const btVector3& p : points) tri->findOrAddVertex(p, false);
-  int n = static_cast<int>(m.positions.size());
-  int added = 0;
+  // The corners and triangles as Bullet will hold them, to look them up
+  // before anything is made of them.
+  Triangles t;
+  t.points.reserve(m.positions.size());
+  for (const Vec3& p : m.positions) t.points.push_back(ToBt(p * scale));
+  t.indices.reserve(m.indices.size());
+  const size_t n = m.positions.size();
   Bounds bounds;
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    int a = static_cast<int>(m.indices[i]), b = static_cast<int>(m.indices[i + 1]),
-        c = static_cast<int>(m.indices[i + 2]);
+    uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
     if (a >= n || b >= n || c >= n) continue;
-    tri->addTriangleIndices(a, b, c);
-    for (int k : {a, b, c}) bounds.Add(points[k]);
-    ++added;
+    for (uint32_t k : {a, b, c}) {
+      t.indices.push_back(static_cast<int>(k));
+      bounds.Add(t.points[k]);
+    }
   }
-  if (added == 0) return nullptr;
-  // Bullet widens by the shape's margin, zero when it is made (-0 + 0 is +0).
-  if (bounds.plain)
-    tri->setPremadeAabb(bounds.low - btVector3(0, 0, 0), bounds.high + btVector3(0, 0, 0));
-  uint64_t hash = Hash(*tri);
+  if (t.indices.empty()) return nullptr;
+  const uint64_t hash = Hash(t);
+
+  std::lock_guard<std::mutex> lock(mutex_);
   auto [from, to] = records_.equal_range(hash);
   for (auto it = from; it != to; ++it)
-    if (Same(*it->second.held->triangles, *tri)) {
+    if (Same(*it->second.held->triangles, t)) {
       it->second.lastUse = ++uses_;
       Held& h = *it->second.held;
       return std::shared_ptr<btBvhTriangleMeshShape>(it->second.held, h.shape.get());
     }
   auto held = std::make_shared<Held>();
-  held->triangles = std::move(tri);
+  held->triangles = std::make_unique<btTriangleMesh>();
+  btTriangleMesh& tri = *held->triangles;
+  tri.preallocateVertices(static_cast<int>(t.points.size()));
+  tri.preallocateIndices(static_cast<int>(t.indices.size()));
+  for (const btVector3& p : t.points) tri.findOrAddVertex(p, false);
+  for (size_t i = 0; i < t.indices.size(); i += 3) tri.addTriangleIndices(t.indices[i], t.indices[i + 1], t.indices[i + 2]);
+  // Bullet widens by the shape's margin, zero when it is made (-0 + 0 is +0).
+  if (bounds.plain) tri.setPremadeAabb(bounds.low - btVector3(0, 0, 0), bounds.high + btVector3(0, 0, 0));
   // The bounds now (the world's broadphase needs them), the tree at first use.
-  held->shape = std::make_unique<btBvhTriangleMeshShape>(held->triangles.get(), true, false);
+  held->shape = std::make_unique<btBvhTriangleMeshShape>(&tri, true, false);
+  held->shape->setUserPointer(held.get());
+  // The tree's nodes (about two a triangle, and the leaves while it is
+  // built) come on top of the corners and triangles.
+  const size_t triangles = t.indices.size() / 3;
+  held->bytes = t.points.size() * sizeof(btVector3) + t.indices.size() * sizeof(int) +
+                triangles * 3 * sizeof(btQuantizedBvhNode) + sizeof(Held) + sizeof(btTriangleMesh) +
+                sizeof(btBvhTriangleMeshShape) + sizeof(btOptimizedBvh);
+  bytes_ += held->bytes;
   records_.emplace(hash, Record{++uses_, held});
+  TrimLocked();
   return std::shared_ptr<btBvhTriangleMeshShape>(held, held->shape.get());
 }
 
 void MeshShapes::Ready(btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
   auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+  if (auto* held = static_cast<Held*>(shape->getUserPointer())) {
+    std::call_once(held->treeMade, [held, mesh] {
+      auto tree = std::make_unique<MeshTree>();
+      tree->Build(*held->triangles, mesh->getLocalAabbMin(), mesh->getLocalAabbMax());
+      mesh->setOptimizedBvh(tree.get(), mesh->getLocalScaling());
+      held->tree = std::move(tree);
+    });
+    return;
+  }
   if (!mesh->getOptimizedBvh()) mesh->buildOptimizedBvh();
 }
 
 void MeshShapes::Trim() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  TrimLocked();
+}
+
+void MeshShapes::TrimLocked() {
+  if (bytes_ <= budget_) return;
+  // Down to three quarters of the budget, so that a run of new shapes
+  // looks over the set now and then rather than at every one.
+  const size_t target = budget_ - budget_ / 4;
   std::vector<std::pair<uint64_t, uint64_t>> unused;  // last use, hash
   for (const auto& [hash, r] : records_)
     if (r.held.use_count() == 1) unused.push_back({r.lastUse, hash});
-  if (unused.size() <= kKeptUnused) return;
   std::sort(unused.begin(), unused.end());
-  unused.resize(unused.size() - kKeptUnused);
   for (const auto& [lastUse, hash] : unused) {
+    if (bytes_ <= target) break;
     auto [from, to] = records_.equal_range(hash);
     for (auto it = from; it != to; ++it)
       if (it->second.lastUse == lastUse) {
+        bytes_ -= it->second.held->bytes;
         records_.erase(it);
         break;
       }
   }
+}
+
+size_t MeshShapes::size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return records_.size();
+}
+
+size_t MeshShapes::bytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bytes_;
 }
 
 }  // namespace eng::physics

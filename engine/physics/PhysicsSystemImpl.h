@@ -169,7 +169,7 @@ struct PhysicsSystem::Impl {
   btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
   SameBodyFilter filter;
 
-  MeshShapes meshShapes;  // before the entries, which hold its shapes
+  MeshShapes& meshShapes = MeshShapes::Shared();  // the entries hold its shapes
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int> freeColliders;
   // Slots of the colliders on bodies, in slot order; stale after any

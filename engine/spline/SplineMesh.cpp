@@ -71,32 +71,47 @@ void SplineMesh::Rebuild() {
     glm::mat4 toLocal = tr.worldToLocalMatrix();
     Quat toLocalRot = glm::inverse(tr.rotation());
     std::vector<SplineSample> samples(rows);
-    mesh->positions.reserve(size_t(edges) * rows * 2);
-    mesh->normals.reserve(size_t(edges) * rows * 2);
-    mesh->uvs.reserve(size_t(edges) * rows * 2);
-    mesh->indices.reserve(size_t(edges) * (rows - 1) * 6);
     for (int r = 0; r < rows; ++r) samples[r] = spline->EvaluateDistance(static_cast<float>(from + span * r / (rows - 1)));
+    // Each profile corner's place on every row, once: neighbouring edges
+    // share their corner.
+    std::vector<Vec3> at(size_t(rows) * corners);
+    for (int r = 0; r < rows; ++r) {
+      const SplineSample& s = samples[r];
+      for (int i = 0; i < corners; ++i) {
+        Vec2 c = profile[i];
+        Vec3 world = s.position + (s.right * c.x + s.up * c.y) * s.size;
+        at[size_t(r) * corners + i] = Vec3(toLocal * Vec4(world, 1.0f));
+      }
+    }
+    const size_t verts = size_t(edges) * rows * 2;
+    mesh->positions.resize(verts);
+    mesh->normals.resize(verts);
+    mesh->uvs.resize(verts);
+    mesh->indices.resize(size_t(edges) * (rows - 1) * 6);
+    size_t v = 0, x = 0;
     for (int e = 0; e < edges; ++e) {
       int ia = e, ib = (e + 1) % corners;
       Vec2 a = profile[ia], b = profile[ib];
       Vec2 d = b - a;
       Vec2 n2 = glm::length(d) > 1e-8f ? glm::normalize(Vec2(-d.y, d.x)) : Vec2(0, 1);
       float ua = perimeter > 0 ? across[ia] / perimeter : 0, ub = perimeter > 0 ? (ib == 0 ? perimeter : across[ib]) / perimeter : 1;
-      uint32_t base = static_cast<uint32_t>(mesh->positions.size());
-      for (const SplineSample& s : samples) {
+      uint32_t base = static_cast<uint32_t>(v);
+      for (int r = 0; r < rows; ++r) {
+        const SplineSample& s = samples[r];
         Vec3 n = toLocalRot * (s.right * n2.x + s.up * n2.y);
-        for (int k = 0; k < 2; ++k) {
-          Vec2 c = k == 0 ? a : b;
-          Vec3 world = s.position + (s.right * c.x + s.up * c.y) * s.size;
-          mesh->positions.push_back(Vec3(toLocal * Vec4(world, 1.0f)));
-          mesh->normals.push_back(n);
-          mesh->uvs.push_back({k == 0 ? ua : ub, s.distance});
-        }
+        mesh->positions[v] = at[size_t(r) * corners + ia];
+        mesh->normals[v] = n;
+        mesh->uvs[v] = {ua, s.distance};
+        ++v;
+        mesh->positions[v] = at[size_t(r) * corners + ib];
+        mesh->normals[v] = n;
+        mesh->uvs[v] = {ub, s.distance};
+        ++v;
       }
       // Rows advance along the curve: (A, C, B) and (B, C, D) face along the profile normal.
       for (int r = 0; r + 1 < rows; ++r) {
         uint32_t A = base + r * 2, B = A + 1, C = A + 2, D = A + 3;
-        mesh->indices.insert(mesh->indices.end(), {A, C, B, B, C, D});
+        for (uint32_t i : {A, C, B, B, C, D}) mesh->indices[x++] = i;
       }
     }
   }

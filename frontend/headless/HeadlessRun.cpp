@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/assets/SoundlessScope.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AdMediation.h"
 #include "frontend/headless/AppLifecycle.h"
@@ -15,6 +16,7 @@
 namespace tovrin {
 
 int RunHeadless(const HeadlessOptions& opt) {
+  eng::SoundlessScope soundless;  // nothing is played: clips need only their lengths
   InputScript script;
   if (!opt.inputPath.empty()) {
     std::string error;

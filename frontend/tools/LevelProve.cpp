@@ -16,11 +16,14 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/assets/SoundlessScope.h"
 #include "engine/core/Log.h"
-#ifdef TOVRIN_HAS_CAIRO
-#include "frontend/tools/LevelMap.h"
-#endif
 #include "frontend/tools/LevelTools.h"
+#ifdef TOVRIN_HAS_CAIRO
+#include "frontend/tools/MapsModule.h"
+#include "frontend/tools/OutputFolder.h"
+#include "frontend/tools/maps/MapsEntry.h"
+#endif
 #include "frontend/tools/PlayBot.h"
 
 namespace tovrin {
@@ -81,12 +84,14 @@ BotOutcome PlayOne(const LevelToolOptions& opt, int lv, std::string& mapError) {
   BotOutcome o = PlayBot(bo).Play(lv);
 #ifdef TOVRIN_HAS_CAIRO
   if (!o.won && !opt.pngDir.empty()) {
-    LevelMap::Options mo;
-    mo.marks.push_back({o.distance, o.cause + (o.what.empty() ? "" : " " + o.what)});
-    LevelMap::Placement placed;
-    const std::string path =
-        (std::filesystem::path(opt.pngDir) / ("level_" + std::to_string(lv) + ".png")).string();
-    LevelMap::RenderLevel(opt.session.resources, lv, path, mo, placed, mapError);
+    LossMap map;
+    map.resources = opt.session.resources;
+    map.level = lv;
+    map.path = (std::filesystem::path(opt.pngDir) / ("level_" + std::to_string(lv) + ".png")).string();
+    map.distance = o.distance;
+    map.label = o.cause + (o.what.empty() ? "" : " " + o.what);
+    MapsModule::DrawLoss(map);
+    mapError = map.error;
   }
 #else
   if (!o.won && !opt.pngDir.empty()) mapError = "this build draws no maps (it was built without cairo)";
@@ -104,6 +109,7 @@ struct Worker {
 }  // namespace
 
 int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.from < 1 || opt.to < opt.from) {
     err << "level prove: expected 1 <= --from <= --to, got " << opt.from << " and " << opt.to << "\n";
     return 2;
@@ -116,7 +122,7 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
 #ifdef TOVRIN_HAS_CAIRO
   if (!opt.pngDir.empty()) {
     std::string why;
-    if (!LevelMap::WritableDir(opt.pngDir, true, why)) {
+    if (!OutputFolder::Writable(opt.pngDir, true, why)) {
       err << "level prove: --png-dir " << opt.pngDir << ": " << why << "\n";
       return 2;
     }
@@ -202,7 +208,7 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
         }
         close(fds[1]);
 #ifdef TOVRIN_HAS_CAIRO
-        if (!opt.pngDir.empty()) LevelMap::ReleaseFonts();
+        if (!opt.pngDir.empty()) MapsModule::Release();
 #endif
         _exit(code);
       }
@@ -252,7 +258,7 @@ int LevelProve(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
       }
   }
 #ifdef TOVRIN_HAS_CAIRO
-  if (!opt.pngDir.empty()) LevelMap::ReleaseFonts();
+  if (!opt.pngDir.empty()) MapsModule::Release();
 #endif
   for (auto& e : mapErrors) err << "level prove: " << e << "\n";
 

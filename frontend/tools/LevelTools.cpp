@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SoundlessScope.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "frontend/tools/LevelChecker.h"
+#include "frontend/tools/MapsModule.h"
 #include "game/app/Singleton.h"
 
 namespace tovrin {
@@ -99,6 +101,7 @@ void PrintText(const LevelReport& r, std::ostream& out) {
 }  // namespace
 
 int LevelShow(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.level < 1) {
     err << "level show: the level number must be 1 or more\n";
     return 2;
@@ -113,6 +116,7 @@ int LevelShow(const LevelToolOptions& opt, std::ostream& out, std::ostream& err)
 }
 
 int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
+  eng::SoundlessScope soundless;
   if (opt.from < 1 || opt.to < opt.from) {
     err << "level check: expected 1 <= --from <= --to, got " << opt.from << " and " << opt.to << "\n";
     return 2;
@@ -144,7 +148,9 @@ int LevelCheck(const LevelToolOptions& opt, std::ostream& out, std::ostream& err
   return problems == 0 ? 0 : 1;
 }
 
-#ifndef TOVRIN_HAS_CAIRO
+#ifdef TOVRIN_HAS_CAIRO
+int LevelRender(const LevelToolOptions& opt) { return MapsModule::Render(opt); }
+#else
 int LevelRender(const LevelToolOptions&, std::ostream&, std::ostream& err) {
   err << "level render: this build draws no maps (it was built without cairo)\n";
   return 1;

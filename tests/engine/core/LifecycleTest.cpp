@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,54 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndRefsEmptyAfterwards) {
   EXPECT_FALSE(childRef);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "p.Update", "p.Late", "p.OnDisable", "p.OnDestroy"}));
   EXPECT_TRUE(w.Roots().empty());
+}
+
+// Turning a parent on wakes its children one by one; the first child's
+// OnEnable may destroy or move the others (or the parent) on the way.
+class Meddler : public Behaviour {
+  ENG_COMPONENT(Meddler)
+ public:
+  std::function<void()> onEnable;
+  void OnEnable() override {
+    g_calls.push_back("m.OnEnable");
+    if (onEnable) onEnable();
+  }
+};
+
+TEST_F(LifecycleTest, ActivationSkipsChildrenTheFirstChildDestroyedOrMoved) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, GameObject& parent, GameObject& b, GameObject& c)> meddle;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"nothing", [](World&, GameObject&, GameObject&, GameObject&) {}, {"m.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}},
+      {"destroys the next sibling", [](World& w, GameObject&, GameObject& b, GameObject&) { w.DestroyImmediate(&b); },
+       {"m.OnEnable", "c.Awake", "c.OnEnable"}},
+      {"destroys both siblings",
+       [](World& w, GameObject&, GameObject& b, GameObject& c) {
+         w.DestroyImmediate(&c);
+         w.DestroyImmediate(&b);
+       },
+       {"m.OnEnable"}},
+      {"moves the last sibling out", [](World&, GameObject&, GameObject&, GameObject& c) { c.transform().SetParent(nullptr); },
+       {"m.OnEnable", "c.Awake", "c.OnEnable", "b.Awake", "b.OnEnable"}},
+      {"destroys the parent", [](World& w, GameObject& parent, GameObject&, GameObject&) { w.DestroyImmediate(&parent); },
+       {"m.OnEnable"}},
+  };
+  for (auto& k : cases) {
+    World w;
+    auto* parent = w.CreateObject("parent");
+    parent->SetActive(false);
+    auto* a = w.CreateObject("a", &parent->transform());
+    auto* b = w.CreateObject("b", &parent->transform());
+    auto* c = w.CreateObject("c", &parent->transform());
+    b->AddComponent<Probe>()->id = "b";
+    c->AddComponent<Probe>()->id = "c";
+    a->AddComponent<Meddler>()->onEnable = [&, parent, b, c] { k.meddle(w, *parent, *b, *c); };
+    g_calls.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, k.want) << k.what;
+  }
 }
 
 TEST_F(LifecycleTest, FindComponentOfTypeSkipsInactiveUnlessAsked) {

@@ -177,6 +177,44 @@ eng::Mesh Strip(float lift) {
   return m;
 }
 
+// A gently curving, banked road of `quads` cross sections, two triangles each.
+eng::Mesh RoadStrip(int quads, float bank) {
+  eng::Mesh m;
+  for (int i = 0; i <= quads; ++i) {
+    float t = 0.25f * static_cast<float>(i), side = std::sin(t * 0.1f) * 3.0f;
+    m.positions.push_back({side - 1.5f, bank * 0.1f * t, t});
+    m.positions.push_back({side + 1.5f, -bank * 0.1f * t + 0.01f * t, t});
+  }
+  for (uint32_t i = 0; i < static_cast<uint32_t>(quads); ++i) {
+    uint32_t a = 2 * i;
+    m.indices.insert(m.indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+  }
+  return m;
+}
+
+// Triangles strewn about a box, with equal centres and zero-thickness ones
+// when asked (the split's ties and the thin-box rule).
+eng::Mesh Scattered(int count, uint32_t seed, bool slivers = false) {
+  eng::Mesh m;
+  uint32_t s = seed;
+  auto next = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < count; ++i) {
+    eng::Vec3 c(next() * 40 - 20, next() * 6 - 3, next() * 40 - 20);
+    if (slivers && i % 3 == 0) c = eng::Vec3(1, 0, 1);
+    for (int k = 0; k < 3; ++k) {
+      eng::Vec3 d(next() - 0.5f, next() - 0.5f, next() - 0.5f);
+      if (slivers && i % 2 == 0) d.y = 0;
+      m.positions.push_back(c + d * 2.0f);
+    }
+    uint32_t a = static_cast<uint32_t>(3 * i);
+    m.indices.insert(m.indices.end(), {a, a + 1, a + 2});
+  }
+  return m;
+}
+
 TEST(MeshShapes, SameTrianglesAtTheSameScaleShareAShapeWhoseTreeWaitsForItsFirstUse) {
   eng::physics::MeshShapes shapes;
   auto a = shapes.Get(Strip(0), eng::Vec3(1));
@@ -224,6 +262,11 @@ TEST(MeshShapes, BoundsAndTreeAreBulletsOwnBitForBit) {
       {"flat at -0", mesh({{-0.0f, -0.0f, 2}, {-0.0f, 1, 3}, {-0.0f, 2, 2}}, {0, 1, 2}), eng::Vec3(1)},
       {"unused far corner", mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {500, 500, 500}}, {0, 1, 2}), eng::Vec3(1)},
       {"huge corner", mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 3e17f}}, {0, 1, 2}), eng::Vec3(1)},
+      // Past 64 triangles the tree is cut into subtrees with headers of their own.
+      {"road strip", RoadStrip(180, 0.37f), eng::Vec3(1)},
+      {"road strip scaled", RoadStrip(90, -0.8f), eng::Vec3(1.5f, 1, -1)},
+      {"scattered", Scattered(400, 7u), eng::Vec3(1)},
+      {"scattered with slivers", Scattered(150, 11u, true), eng::Vec3(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,24 +288,57 @@ TEST(MeshShapes, BoundsAndTreeAreBulletsOwnBitForBit) {
     const auto& b = bullets.getOptimizedBvh()->getQuantizedNodeArray();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(&a[0], &b[0], a.size() * sizeof(a[0])), 0);
+    const auto& x = ours->getOptimizedBvh()->getSubtreeInfoArray();
+    const auto& y = bullets.getOptimizedBvh()->getSubtreeInfoArray();
+    ASSERT_EQ(x.size(), y.size());
+    for (int i = 0; i < x.size(); ++i) {  // field by field: the headers have padding
+      EXPECT_EQ(std::memcmp(x[i].m_quantizedAabbMin, y[i].m_quantizedAabbMin, sizeof(x[i].m_quantizedAabbMin)), 0);
+      EXPECT_EQ(std::memcmp(x[i].m_quantizedAabbMax, y[i].m_quantizedAabbMax, sizeof(x[i].m_quantizedAabbMax)), 0);
+      EXPECT_EQ(x[i].m_rootNodeIndex, y[i].m_rootNodeIndex);
+      EXPECT_EQ(x[i].m_subtreeSize, y[i].m_subtreeSize);
+    }
+    // The same quantisation: the grid's two far corners come out the same.
+    for (unsigned short q : {0, 65535}) {
+      const unsigned short corner[3] = {q, q, q};
+      btVector3 p = ours->getOptimizedBvh()->unQuantize(corner), r = bullets.getOptimizedBvh()->unQuantize(corner);
+      EXPECT_EQ(std::memcmp(&p, &r, 3 * sizeof(btScalar)), 0);
+    }
   }
 }
 
-TEST(MeshShapes, UnusedShapesAreKeptForAWhileThenLetGo) {
-  eng::physics::MeshShapes shapes;
+TEST(MeshShapes, UnusedShapesAreKeptWithinTheBudgetThenLetGoOldestFirst) {
+  size_t one = 0;
+  {
+    eng::physics::MeshShapes probe;
+    probe.Get(Strip(0), eng::Vec3(1));
+    one = probe.bytes();
+  }
+  ASSERT_GT(one, 0u);
+  const size_t kept = 8;
+  eng::physics::MeshShapes shapes(one * kept);
   auto held = shapes.Get(Strip(-1), eng::Vec3(1));
   const size_t extra = 10;
-  for (size_t i = 0; i < eng::physics::MeshShapes::kKeptUnused + extra; ++i)
-    shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1));  // let go at once
-  shapes.Trim();
-  EXPECT_EQ(shapes.size(), eng::physics::MeshShapes::kKeptUnused + 1);
+  std::vector<std::weak_ptr<btBvhTriangleMeshShape>> made;
+  for (size_t i = 0; i < kept + extra; ++i) made.push_back(shapes.Get(Strip(static_cast<float>(i)), eng::Vec3(1)));
+  // Let go at once, each; the set stays within the budget and, once past
+  // it, goes down to three quarters of it.
+  EXPECT_LE(shapes.bytes(), one * kept);
+  EXPECT_GE(shapes.size(), kept * 3 / 4);
   EXPECT_EQ(shapes.Get(Strip(-1), eng::Vec3(1)), held);  // in use: kept
   // The newest unused ones are the ones kept.
+  EXPECT_TRUE(made.front().expired());
+  EXPECT_FALSE(made.back().expired());
   auto before = shapes.size();
-  shapes.Get(Strip(static_cast<float>(eng::physics::MeshShapes::kKeptUnused + extra - 1)), eng::Vec3(1));
+  EXPECT_EQ(shapes.Get(Strip(static_cast<float>(kept + extra - 1)), eng::Vec3(1)), made.back().lock());
   EXPECT_EQ(shapes.size(), before);
-  shapes.Get(Strip(0), eng::Vec3(1));  // the oldest was let go: made again
-  EXPECT_EQ(shapes.size(), before + 1);
+  // Shapes in use stay whatever the budget says.
+  eng::physics::MeshShapes tight(1);
+  auto a = tight.Get(Strip(1), eng::Vec3(1)), b = tight.Get(Strip(2), eng::Vec3(1));
+  EXPECT_EQ(tight.size(), 2u);
+  EXPECT_EQ(tight.Get(Strip(1), eng::Vec3(1)), a);
+  a.reset();
+  tight.Trim();
+  EXPECT_EQ(tight.size(), 1u);
 }
 
 }  // namespace

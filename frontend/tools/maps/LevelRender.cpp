@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "frontend/tools/LevelMap.h"
+#include "frontend/tools/maps/LevelMap.h"
 #include "frontend/tools/LevelTools.h"
+#include "frontend/tools/OutputFolder.h"
 
 namespace tovrin {
 namespace {
@@ -66,7 +67,7 @@ int Render(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
   std::string folder = sheet ? opt.dir : std::filesystem::path(opt.png).parent_path().string();
   if (folder.empty()) folder = ".";
   std::string why;
-  if (!LevelMap::WritableDir(folder, sheet, why)) {
+  if (!OutputFolder::Writable(folder, sheet, why)) {
     err << "level render: " << (sheet ? opt.dir : opt.png) << ": " << why << "\n";
     return 2;
   }
@@ -138,6 +139,5 @@ int Render(const LevelToolOptions& opt, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int LevelRender(const LevelToolOptions& opt) { return LevelRender(opt, std::cout, std::cerr); }
 
 }  // namespace tovrin

@@ -51,8 +51,6 @@ class LevelMap {
                           Placement& placed, std::string& error);
   // Writes a cairo image as PNG at path, all or nothing.
   static bool WritePng(void* surface, const std::string& path, std::string& error);
-  // Whether files can be made in dir (made when missing if make); why not otherwise.
-  static bool WritableDir(const std::string& dir, bool make, std::string& why);
   // Lets go of the font caches cairo and fontconfig keep for the process;
   // call once every drawing is done (surfaces and contexts destroyed).
   static void ReleaseFonts();
