@@ -99,14 +99,8 @@ Fd OpenInside(const std::string& root, const std::string& file, struct stat& st)
   return fd;
 }
 
-}  // namespace
-
-FolderSource::FolderSource(std::string root) : root_(std::move(root)) {}
-
-std::optional<std::string> FolderSource::Read(const std::string& file) const {
-  struct stat st {};
-  Fd fd = OpenInside(root_, file, st);
-  if (!fd) return std::nullopt;
+// The whole of an open file, st its status when opened.
+std::optional<std::string> ReadOpen(const Fd& fd, const struct stat& st) {
   // One read into a string of the file's size; a file that grew meanwhile
   // is read to its end all the same.
   std::string data(static_cast<size_t>(st.st_size), '\0');
@@ -132,6 +126,29 @@ std::optional<std::string> FolderSource::Read(const std::string& file) const {
     }
   }
   data.resize(got);
+  return data;
+}
+
+}  // namespace
+
+FolderSource::FolderSource(std::string root) : root_(std::move(root)) {}
+
+std::optional<std::string> FolderSource::Read(const std::string& file) const {
+  struct stat st {};
+  Fd fd = OpenInside(root_, file, st);
+  if (!fd) return std::nullopt;
+  return ReadOpen(fd, st);
+}
+
+std::optional<std::string> FolderSource::ReadUpTo(const std::string& file, std::uintmax_t maxBytes,
+                                                  std::uintmax_t& size) const {
+  struct stat st {};
+  Fd fd = OpenInside(root_, file, st);
+  if (!fd) return std::nullopt;
+  size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes) return std::nullopt;
+  auto data = ReadOpen(fd, st);
+  if (data) size = data->size();
   return data;
 }
 

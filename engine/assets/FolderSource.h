@@ -13,6 +13,8 @@ class FolderSource : public ResourceSource {
   std::optional<std::string> Read(const std::string& file) const override;
   bool IsFile(const std::string& file) const override;
   std::optional<std::uintmax_t> Size(const std::string& file) const override;
+  std::optional<std::string> ReadUpTo(const std::string& file, std::uintmax_t maxBytes,
+                                      std::uintmax_t& size) const override;
   std::optional<std::string> ReadRange(const std::string& file, std::uintmax_t offset, size_t bytes) const override;
   const std::string& Where() const override { return root_; }
 

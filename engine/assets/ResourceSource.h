@@ -25,6 +25,19 @@ class ResourceSource {
     if (!all) return std::nullopt;
     return offset >= all->size() ? std::string() : all->substr(static_cast<size_t>(offset), bytes);
   }
+  // The file's bytes when it holds at most maxBytes. A longer one is not
+  // read: nothing, with its length in size. By default its size is asked
+  // first, then it is read.
+  virtual std::optional<std::string> ReadUpTo(const std::string& file, std::uintmax_t maxBytes,
+                                              std::uintmax_t& size) const {
+    auto n = Size(file);
+    if (!n) return std::nullopt;
+    size = *n;
+    if (*n > maxBytes) return std::nullopt;
+    auto data = Read(file);
+    if (data) size = data->size();
+    return data;
+  }
   // The folder or archive, for messages.
   virtual const std::string& Where() const = 0;
 };

@@ -38,8 +38,9 @@ auto& g_audio = g_audioCache.value;
 constexpr std::uintmax_t kNoLimit = std::numeric_limits<std::uintmax_t>::max();
 
 // The bytes of a resource, or nothing when the path is unsafe or missing. With
-// a limit the file's size is asked first, so an oversized file is never read;
-// one that grew past the limit while being read is refused all the same.
+// a limit the file's size is known before it is read, so an oversized file is
+// never read; one that grew past the limit while being read is refused all
+// the same.
 std::optional<std::string> ReadFile(const std::string& path, const std::string& ext,
                                     std::uintmax_t maxBytes = kNoLimit, std::string_view what = {}) {
   if (!Resources::IsSafePath(path)) return std::nullopt;
@@ -50,13 +51,12 @@ std::optional<std::string> ReadFile(const std::string& path, const std::string& 
     return std::nullopt;
   };
   if (maxBytes != kNoLimit) {
-    auto size = g_source->Size(file);
-    if (!size) return std::nullopt;
-    if (*size > maxBytes) return tooLarge(*size);
+    std::uintmax_t size = 0;
+    auto data = g_source->ReadUpTo(file, maxBytes, size);
+    if (size > maxBytes) return tooLarge(size);
+    return data;
   }
-  auto data = g_source->Read(file);
-  if (data && data->size() > maxBytes) return tooLarge(data->size());
-  return data;
+  return g_source->Read(file);
 }
 
 uint32_t U32(const std::string& s, size_t o) {

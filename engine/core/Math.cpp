@@ -9,7 +9,11 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(const Vec3& d) {
-  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+  // AngleAxis with its normalising left out: the axes are unit already, and
+  // normalising gives them back to the bit. The result is the same for every
+  // input but NaNs, whose sign may come out otherwise.
+  return glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0)) * glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0)) *
+         glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
 }
 
 static float Wrap360(float a) {

@@ -32,6 +32,19 @@ TEST(Math, EulerOrderTurnsAxesAsTheGameExpects) {
   for (auto& c : cases) ExpectVec(Euler(c.euler) * c.in, c.out);
 }
 
+// Euler is the yaw, pitch and roll turns of AngleAxis composed, to the bit:
+// saved poses and traces depend on it.
+TEST(Math, EulerIsTheThreeAxisTurnsComposedToTheBit) {
+  const Vec3 cases[] = {{0, 0, 0},       {-0.0f, 0, -0.0f}, {90, 0, 0},       {0, -90, 0},
+                        {0, 0, 180},     {37.5f, -12.25f, 271}, {1e-30f, -1e-30f, 3e-41f},
+                        {720, -1080, 45}, {1e6f, -3.3e5f, 7777.7f}, {-359.99f, 0.001f, 123.456f}};
+  for (const Vec3& e : cases) {
+    const Quat want = AngleAxis(e.y, {0, 1, 0}) * AngleAxis(e.x, {1, 0, 0}) * AngleAxis(e.z, {0, 0, 1});
+    const Quat got = Euler(e);
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << e.x << " " << e.y << " " << e.z;
+  }
+}
+
 TEST(Math, EulerAnglesRoundTripIntoZeroTo360) {
   Vec3 samples[] = {{10, 20, 30}, {-10, -20, -30}, {80, 200, 300}, {0, 359, 0}, {45, 0, 170}};
   for (auto e : samples) {
