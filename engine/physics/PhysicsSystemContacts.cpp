@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsSystemImpl.h"
 
+#include <cstring>
+
 // Trigger overlaps found in the query world and turned into reports, and
 // which colliders a ray may hit.
 
@@ -53,11 +55,73 @@ void PhysicsSystem::Impl::DynNearCallback(btBroadphasePair& pair, btCollisionDis
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+namespace {
+
+// The broadphase's own list moves, as it makes them.
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0]) item->links[0]->links[1] = item->links[1];
+  else list = item->links[1];
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+  item->links[0] = nullptr;
+  item->links[1] = list;
+  if (list) list->links[0] = item;
+  list = item;
+}
+
+}  // namespace
+
+void PhysicsSystem::Impl::UpdateQueryBounds() {
+  // Bullet's updateAabbs: every active object's bounds measured again and
+  // handed to the broadphase. Here that is the colliders on bodies, whose
+  // bounds the refresh and the step have already handed over; the same
+  // bounds again leave the tree as it is but move the object to the front
+  // of the current stage's list, and that is all this does for them.
+  // An object is made active or not before it joins the world, and only
+  // Bullet puts one out (bounds out of all proportion): the active ones are
+  // found again only when objects came or went.
+  if (queryMembers != query.members) {
+    queryMembers = query.members;
+    queryActive.clear();
+    const btCollisionObjectArray& objects = query.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (objects[i]->isActive()) queryActive.push_back(objects[i]);
+  }
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  for (btCollisionObject* o : queryActive) {
+    if (!o->isActive()) continue;
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    lo -= threshold;
+    hi += threshold;
+    const bool same = proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+                      std::memcmp(&lo, &proxy->m_aabbMin, 3 * sizeof(btScalar)) == 0 &&
+                      std::memcmp(&hi, &proxy->m_aabbMax, 3 * sizeof(btScalar)) == 0 &&
+                      proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
+    if (!same) {
+      query.updateSingleAabb(o);
+      continue;
+    }
+    ++queryBroadphase.m_updates_call;
+    ListRemove(proxy, queryBroadphase.m_stageRoots[proxy->stage]);
+    proxy->stage = queryBroadphase.m_stageCurrent;
+    ListAppend(proxy, queryBroadphase.m_stageRoots[queryBroadphase.m_stageCurrent]);
+  }
+}
+
 std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i)
     queryDispatcher.getManifoldByIndexInternal(i)->clearManifold();
   plainFound.clear();
-  query.performDiscreteCollisionDetection();
+  // What performDiscreteCollisionDetection does, with the bounds of the
+  // objects that have not moved since they were handed over left as they are.
+  UpdateQueryBounds();
+  query.computeOverlappingPairs();
+  queryDispatcher.dispatchAllCollisionPairs(queryBroadphase.getOverlappingPairCache(), query.getDispatchInfo(),
+                                            &queryDispatcher);
   std::vector<Overlap> found = plainFound;
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = queryDispatcher.getManifoldByIndexInternal(i);

@@ -57,6 +57,7 @@ enum DynGroup : int { kDynStatic = 1, kDynBody = 2, kKinBody = 4 };
 
 struct ColliderEntry {
   Ref<Collider> collider;
+  const Transform* transform = nullptr;  // the collider's, for as long as the entry lives
   uint32_t id = 0;
   Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
   std::shared_ptr<btCollisionShape> shape;  // null while there is nothing to collide with
@@ -156,6 +157,20 @@ struct PhysicsSystem::Impl {
     QueryDispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
     Impl& impl;
   };
+  // The query world, which counts its objects coming and going (the list
+  // of its active ones is kept between steps).
+  struct QueryWorld : btCollisionWorld {
+    using btCollisionWorld::btCollisionWorld;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+      btCollisionWorld::addCollisionObject(o, group, mask);
+      ++members;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+      btCollisionWorld::removeCollisionObject(o);
+      ++members;
+    }
+    uint64_t members = 0;
+  };
 
   btDefaultCollisionConfiguration dynConfig{SmallPools()};
   btCollisionDispatcher dynDispatcher{&dynConfig};
@@ -165,7 +180,7 @@ struct PhysicsSystem::Impl {
   btDefaultCollisionConfiguration queryConfig{SmallPools()};
   QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
-  btCollisionWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
+  QueryWorld query{&queryDispatcher, &queryBroadphase, &queryConfig};
   SameBodyFilter filter;
 
   MeshShapes& meshShapes = MeshShapes::Shared();  // the entries hold its shapes
@@ -249,6 +264,10 @@ struct PhysicsSystem::Impl {
   void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out);
 
   std::vector<Report> FindOverlaps();
+  // The bounds of the query world's active objects brought up to date.
+  void UpdateQueryBounds();
+  std::vector<btCollisionObject*> queryActive;  // in the world's order, as of queryMembers
+  uint64_t queryMembers = ~0ull;
   // The query world's narrow phase for one pair: a plain case is decided
   // by OverlapTest, any other is left to Bullet's contact points.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
