@@ -20,16 +20,30 @@ const Mat4& Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  if (worldKnown_ && !ChangedSince(worldStamp_)) return world_;
-  Mat4 m = localMatrix();
-  for (Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-  world_ = m;
+  // Nodes below the lowest change keep their chain (a reparenting changes
+  // the node moved), so their products hold.
+  size_t keep = partial_.size(), depth = 0;
+  for (const Transform* t = this; t; t = t->parent_, ++depth)
+    if (depth < keep && t->version_ > worldStamp_) keep = depth;
+  if (keep == depth) return partial_.back();
+  partial_.resize(depth);
+  const Transform* t = this;
+  for (size_t i = 0; i < depth; ++i, t = t->parent_) {
+    if (i < keep) continue;
+    partial_[i] = i == 0 ? localMatrix() : t->localMatrix() * partial_[i - 1];
+  }
   worldStamp_ = changes_;
-  worldKnown_ = true;
-  return m;
+  return partial_.back();
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  Mat4 world = localToWorldMatrix();
+  if (inverseStamp_ != worldStamp_) {
+    inverse_ = glm::inverse(world);
+    inverseStamp_ = worldStamp_;
+  }
+  return inverse_;
+}
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;

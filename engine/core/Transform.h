@@ -136,10 +136,16 @@ class Transform {
 
   static inline uint64_t changes_ = 0;
   uint64_t version_ = 0;
-  // localToWorldMatrix() as last composed, good while nothing up the chain changed.
-  mutable Mat4 world_{1.0f};
+  // localToWorldMatrix() is composed from this node up: partial_[i] is the
+  // local matrix times those of the first i ancestors, the last one the
+  // world matrix. As of worldStamp_, each holds while neither this node nor
+  // those ancestors changed, so after a change up the chain only the
+  // products from there on are formed again (the same products as ever).
+  mutable std::vector<Mat4> partial_;
   mutable uint64_t worldStamp_ = 0;
-  mutable bool worldKnown_ = false;
+  // worldToLocalMatrix() as last inverted, good while worldStamp_ is inverseStamp_.
+  mutable Mat4 inverse_{1.0f};
+  mutable uint64_t inverseStamp_ = ~0ull;
   // localMatrix() as last composed, good while version_ is localStamp_.
   mutable Mat4 local_{1.0f};
   mutable uint64_t localStamp_ = 0;

@@ -41,6 +41,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
   int slot = TakeSlot(m.colliders, m.freeColliders);
   auto e = std::make_unique<ColliderEntry>();
   e->collider = Ref<Collider>(&c);
+  e->transform = &c.transform();
   e->id = m.nextId++;
   e->query.setUserIndex(slot);
   e->solid.setUserIndex(slot);

@@ -57,6 +57,7 @@ enum DynGroup : int { kDynStatic = 1, kDynBody = 2, kKinBody = 4 };
 
 struct ColliderEntry {
   Ref<Collider> collider;
+  const Transform* transform = nullptr;  // the collider's, for as long as the entry lives
   uint32_t id = 0;
   Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
   std::shared_ptr<btCollisionShape> shape;  // null while there is nothing to collide with

@@ -248,7 +248,7 @@ void PhysicsSystem::Impl::Refresh() {
     ColliderEntry& e = *ep;
     Collider* c = e.collider.get();
     if (!c) continue;
-    const Transform& t = c->transform();
+    const Transform& t = *e.transform;
     if (t.parent() != walkedParent) {
       walkedParent = t.parent();
       parentChange = 0;

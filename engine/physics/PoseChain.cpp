@@ -6,27 +6,19 @@ namespace eng::physics {
 
 size_t PoseChain::Walk(const Transform& t) {
   size_t keep = t.version() > stamp_ ? 0 : valid_;
+  // The ancestors as recorded, up to the first that differs.
+  const size_t recorded = chain_.size();
+  const Transform* p = t.parent();
   size_t i = 0;
-  for (const Transform* p = t.parent(); p; p = p->parent(), ++i) {
-    if (i < chain_.size()) {
-      if (chain_[i] != p) {
-        chain_[i] = p;
-        chainChanged_ = true;
-        keep = std::min(keep, i + 1);
-      } else if (p->version() > stamp_) {
-        keep = std::min(keep, i + 1);
-      }
-    } else {
-      chain_.push_back(p);
-      chainChanged_ = true;
-      keep = std::min(keep, i + 1);
-    }
-  }
-  if (i != chain_.size()) {
+  for (; p && i < recorded && chain_[i] == p; p = p->parent(), ++i)
+    if (keep > i && p->version() > stamp_) keep = i + 1;
+  if (p || i != recorded) {  // the rest differs: recorded afresh
+    keep = std::min(keep, i + 1);
     chain_.resize(i);
+    for (; p; p = p->parent()) chain_.push_back(p);
     chainChanged_ = true;
   }
-  return std::min(keep, i + 1);
+  return std::min(keep, chain_.size() + 1);
 }
 
 const Pose& PoseChain::World(const Transform& t) {

@@ -171,7 +171,7 @@ int RunDesktop(const DesktopOptions& opt) {
   const int samples = software ? 1 : kGpuSamples;
   RenderScale scale;
   if (opt.renderScale > 0) scale.Fix(opt.renderScale);
-  else if (opt.renderScale == 0 || !fixedRun) scale.Auto(1.0f);
+  else if (opt.renderScale == 0 || !fixedRun) scale.Auto(RenderScale::StartFor(picW, picH, software));
   else scale.Fix(1);
   target.SetWindow(window.pixelWidth(), window.pixelHeight());
   if (!target.Resize(picW, picH, samples, scale.value())) {

@@ -10,6 +10,14 @@ float RenderScale::Quantise(float s) {
   return std::clamp(q, kMin, 1.0f);
 }
 
+float RenderScale::StartFor(int width, int height, bool software) {
+  const double pixels = static_cast<double>(width) * static_cast<double>(height);
+  if (!software || pixels <= kSoftwareStartPixels) return 1.0f;
+  // Rounded down a step, so the scene stays within the pixels.
+  float s = static_cast<float>(std::sqrt(kSoftwareStartPixels / pixels));
+  return std::clamp(std::floor(s / kStep + 1e-4f) * kStep, kMin, 1.0f);
+}
+
 void RenderScale::Fix(float scale) {
   auto_ = false;
   scale_ = Quantise(scale);

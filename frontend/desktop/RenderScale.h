@@ -19,6 +19,15 @@ class RenderScale {
   static constexpr int kWindow = 9;   // frames whose median is judged
   static constexpr int kSettle = 20;  // frames after a change before the next is judged
 
+  // Pixels of scene a software renderer starts from: the size of the
+  // default window's picture.
+  static constexpr double kSoftwareStartPixels = 540.0 * 960.0;
+
+  // The scale automatic choice starts at for a picture this size: full on a
+  // GPU; on a renderer on the CPU, one whose scene has about
+  // kSoftwareStartPixels, so a large window does not begin with frames of a
+  // full-size scene (and its buffers) before the first judgement.
+  static float StartFor(int width, int height, bool software);
   // A fixed scale, clamped to [kMin, 1].
   void Fix(float scale);
   // Automatic, starting at this scale.

@@ -9,15 +9,19 @@
 namespace tovrin {
 namespace {
 
-// One triangle that covers the picture, its corners from the vertex number.
+// Two triangles that make the viewport's rectangle, their corners from the
+// vertex number (0 1 3, 0 3 2 of the corners numbered x + 2y). A software
+// renderer copies such a rectangle row by row, several times faster than it
+// shades one triangle that covers the viewport.
 const char* kUpscaleVs = R"(
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
+  int corner = (0xB34 >> (2 * gl_VertexID)) & 3;
+  vUv = vec2(float(corner & 1), float(corner >> 1));
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+constexpr GLsizei kRectVertices = 6;
 
 const char* kUpscaleFs = R"(
 in vec2 vUv;
@@ -40,19 +44,18 @@ RenderTarget::~RenderTarget() {
 bool RenderTarget::Init(std::string& why) {
   if (!upscale_.Build(kUpscaleVs, kUpscaleFs, why)) return false;
   glGenVertexArrays(1, &emptyVao_);
-  // The window may stand in for the picture only with the picture's own
-  // formats: polygon offsets are counted in steps of the depth buffer, so
-  // another depth size would move decals and labels by a pixel here and there.
+  // The window stands in for the picture when its colour has the picture's
+  // own format. It needs no depth: the scene has a buffer of its own, and the
+  // UI is drawn without one.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const GLenum colour = GlDialect::es() ? GL_BACK : GL_BACK_LEFT;
-  GLint depth = 0, red = 0, green = 0, blue = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  GLint red = 0, green = 0, blue = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
   bool unknown = false;  // a driver that cannot say: keep to buffers of our own
   while (glGetError() != GL_NO_ERROR) unknown = true;
-  windowFits_ = !unknown && depth == 24 && red == 8 && green == 8 && blue == 8;
+  windowFits_ = !unknown && red == 8 && green == 8 && blue == 8;
   return true;
 }
 
@@ -74,7 +77,11 @@ bool RenderTarget::Build(Buffer& b, int width, int height, int samples, bool dep
   if (texture && samples == 1) {
     glGenTextures(1, &b.texture);
     glBindTexture(GL_TEXTURE_2D, b.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Desktop GL keeps the colour in the window's own byte order (blue
+    // first): a software renderer then reads it back into the window at
+    // half the cost of converting every texel.
+    if (GlDialect::es()) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -132,26 +139,25 @@ bool RenderTarget::Resize(int width, int height, int samples, float sceneScale) 
     return false;
   }
   scale_ = sceneScale;
-  if (!scaled && samples == 1) {
-    Free(scene_);
-    Free(resolve_);
-    samples_ = 1;
-    return true;
-  }
   if (scene_.fbo == 0 || scene_.width != sw || scene_.height != sh || scene_.samples != samples) {
     bool built = Build(scene_, sw, sh, samples, true, true);
     if (!built && samples > 1) {
       samples = 1;  // the driver refused multisampling
-      built = scaled && Build(scene_, sw, sh, 1, true, true);
+      built = Build(scene_, sw, sh, 1, true, true);
     }
     if (!built) {
-      // Draw straight into the picture.
-      Free(scene_);
       Free(resolve_);
-      scale_ = 1;
-      samples_ = 1;
-      return true;
+      samples_ = 0;
+      return false;
     }
+  }
+  if (scene_.texture) {
+    // Drawn into the picture texel for pixel at full size, smoothed when scaled up.
+    const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, scene_.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
   samples_ = samples;
   if (samples > 1 && scaled) {
@@ -172,7 +178,7 @@ bool RenderTarget::BuildPicture(int width, int height) {
   }
   if (!inWindow_ && picture_.fbo != 0 && picture_.width == width && picture_.height == height) return true;
   inWindow_ = false;
-  return Build(picture_, width, height, 1, true, true);
+  return Build(picture_, width, height, 1, false, true);
 }
 
 void RenderTarget::SetWindow(int pixelWidth, int pixelHeight) {
@@ -193,38 +199,39 @@ void RenderTarget::BindScene() const {
 }
 
 void RenderTarget::FinishScene() {
-  if (separateScene()) {
-    const Buffer* from = &scene_;
-    if (scene_.samples > 1 && (scene_.width != picture_.width || scene_.height != picture_.height) && resolve_.fbo) {
-      // A multisampled buffer resolves only into one of its own size.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
-      glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
-      from = &resolve_;
-    }
-    if (from->width == picture_.width && from->height == picture_.height) {
-      // Multisampled at full size: the resolve lands in the picture itself.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.fbo);
-      glBlitFramebuffer(0, 0, from->width, from->height, 0, 0, picture_.width, picture_.height, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
-    } else if (from->texture) {
+  const Buffer* from = &scene_;
+  const bool fullSize = scene_.width == picture_.width && scene_.height == picture_.height;
+  if (scene_.samples > 1) {
+    // A multisampled buffer resolves only into one of its own size: the
+    // picture itself at full size, else the single-sampled copy.
+    const Buffer* into = fullSize ? &picture_ : &resolve_;
+    if (!fullSize && !resolve_.fbo) {
       Bind();
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glDisable(GL_SCISSOR_TEST);
-      upscale_.Use();
-      upscale_.Set("uScene", 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, from->texture);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
+      return;
     }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into->fbo);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    if (fullSize) {
+      Bind();
+      return;
+    }
+    from = &resolve_;
   }
   Bind();
+  if (!from->texture) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  upscale_.Use();
+  upscale_.Set("uScene", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from->texture);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, kRectVertices);
+  glBindVertexArray(0);
 }
 
 void RenderTarget::Bind() const {
@@ -289,7 +296,7 @@ void RenderTarget::Present(int ww, int wh) {
   upscale_.Use();
   upscale_.Set("uScene", 0);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kRectVertices);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
 }

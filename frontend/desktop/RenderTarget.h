@@ -9,14 +9,16 @@
 namespace tovrin {
 
 // The off-screen buffers a frame is drawn into. The 3D scene is drawn into
-// a buffer of its own at a render scale (multisampled where the GPU can
-// afford it), then resolved and scaled up into the picture, where the UI is
-// drawn at full resolution. The picture is shown in the window or read back
-// for a screenshot; play and screenshots share it, so both see the same
-// pixels. At scale 1 without multisampling the scene is drawn straight into
-// the picture. A picture of the window's own size is the window's
-// framebuffer itself: no copy of a whole screen each frame, and no buffer of
-// its size on the side.
+// a buffer of its own with depth, at a render scale (multisampled where the
+// GPU can afford it), then resolved and drawn into the picture (scaled up
+// and smoothed below full size), where the UI is drawn at full resolution.
+// The picture is shown in the window or read back for a screenshot; play
+// and screenshots share it, so both see the same pixels. A picture of the
+// window's own size is the window's framebuffer itself: no copy of a whole
+// screen each frame, and no buffer of its size on the side. The picture has
+// no depth (neither the window nor a buffer of its own): what the UI draws
+// needs none, and a software renderer fills a framebuffer without depth at
+// about twice the speed, even with the depth test off.
 //
 // Only what OpenGL ES 3.0 allows is used: sized RGBA8 and DEPTH_COMPONENT24
 // renderbuffers, and multisampled buffers resolved by a blit of the same
@@ -37,12 +39,12 @@ class RenderTarget {
   // The window's drawable size, before Resize and before each frame: a
   // picture of that size is drawn straight into the window, and one drawn
   // there moves to a buffer of its own when the window's size changes.
-  // Without it, or in a window whose depth or colour formats differ from the
+  // Without it, or in a window whose colour format differs from the
   // picture's, the picture always has a buffer of its own.
   void SetWindow(int pixelWidth, int pixelHeight);
   // Binds the scene's buffer with its viewport.
   void BindScene() const;
-  // Resolves and scales the scene into the picture and binds the picture.
+  // Resolves and draws the scene into the picture and binds the picture.
   void FinishScene();
   // Binds the picture with its viewport.
   void Bind() const;
@@ -72,8 +74,8 @@ class RenderTarget {
   bool separateScene() const { return scene_.fbo != 0; }
   bool BuildPicture(int width, int height);
 
-  Buffer picture_;  // full size, single-sampled, a texture with depth for meshes drawn in the UI
-  Buffer scene_;    // scaled and/or multisampled; absent when the picture serves
+  Buffer picture_;  // full size, single-sampled, a texture without depth
+  Buffer scene_;    // with depth, scaled and/or multisampled
   Buffer resolve_;  // single-sampled copy of a multisampled, scaled scene
   int samples_ = 0;
   float scale_ = 1;
@@ -81,7 +83,7 @@ class RenderTarget {
   bool windowFits_ = false;    // the window's framebuffer has the picture's formats
   bool windowServes_ = false;  // ... and may take this picture's scene
   bool inWindow_ = false;      // the picture is the window's framebuffer
-  // Scaling up is a textured triangle over the picture: in a software
+  // The scene goes into the picture as a textured triangle: in a software
   // renderer a scaled blit costs several times as much.
   GlProgram upscale_;
   GLuint emptyVao_ = 0;

@@ -137,6 +137,7 @@ bool SceneRenderer::Init(std::string& why) {
   if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
   if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
   if (!worldPass_.Init(why)) return false;
+  if (!meshLayer_.Init(why)) return false;
 
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &quadVao_);
@@ -224,10 +225,10 @@ void SceneRenderer::GatherCanvas(eng::GameObject& go, bool isRoot, float alpha) 
     f->mesh()->Bounds(mn, mx);
     for (int i = 0; i < 8; ++i) {
       eng::Vec3 c((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
-      float z = (d.model * eng::Vec4(c, 1)).z;
+      eng::Vec3 w = eng::Vec3(d.model * eng::Vec4(c, 1));
       bool first = uiOpaque_.empty() && uiTransparent_.empty() && i == 0;
-      uiNear_ = first ? z : std::min(uiNear_, z);
-      uiFar_ = first ? z : std::max(uiFar_, z);
+      uiLo_ = first ? w : glm::min(uiLo_, w);
+      uiHi_ = first ? w : glm::max(uiHi_, w);
     }
     (d.color.a < 0.999f ? uiTransparent_ : uiOpaque_).push_back(d);
   }
@@ -387,6 +388,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   drawnTriangles_ = 0;
   culledMeshes_ = 0;
   if (++frame_ % 120 == 0) meshes_.Sweep();
+  meshLayer_.Tick();
 
   eng::Camera* cam = eng::Camera::main();
   eng::Color bg = cam ? cam->backgroundColor() : eng::Color{0.08f, 0.09f, 0.12f, 1};
@@ -481,17 +483,28 @@ void SceneRenderer::RenderCanvasMeshes(eng::Canvas& canvas, int width, int heigh
   std::sort(uiTransparent_.begin(), uiTransparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
 
   // The UI plane has no depth of its own: the clip range just spans the meshes.
-  float margin = std::max(0.01f, (uiFar_ - uiNear_) * 0.01f);
-  float nearZ = uiNear_ - margin, farZ = uiFar_ + margin;
+  float margin = std::max(0.01f, (uiHi_.z - uiLo_.z) * 0.01f);
+  float nearZ = uiLo_.z - margin, farZ = uiHi_.z + margin;
   float halfH = eng::Canvas::kWorldHeight * 0.5f;
   float halfW = halfH * static_cast<float>(width) / static_cast<float>(height);
   eng::Mat4 view = glm::scale(eng::Mat4(1), eng::Vec3(1, 1, -1));
   eng::Mat4 viewProj = glm::orthoRH_NO(-halfW, halfW, -halfH, halfH, nearZ, farZ) * view;
 
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The meshes go into a layer with depth over the part of the picture they
+  // cover (the view is orthographic: their bounds' corners bound them), a
+  // pixel of margin around it.
+  auto pixelX = [&](float x) { return (x / halfW * 0.5f + 0.5f) * static_cast<float>(width); };
+  auto pixelY = [&](float y) { return (y / halfH * 0.5f + 0.5f) * static_cast<float>(height); };
+  int x0 = std::clamp(static_cast<int>(std::floor(pixelX(uiLo_.x))) - 1, 0, width);
+  int x1 = std::clamp(static_cast<int>(std::ceil(pixelX(uiHi_.x))) + 1, 0, width);
+  int y0 = std::clamp(static_cast<int>(std::floor(pixelY(uiLo_.y))) - 1, 0, height);
+  int y1 = std::clamp(static_cast<int>(std::ceil(pixelY(uiHi_.y))) + 1, 0, height);
+  if (x1 <= x0 || y1 <= y0) return;
+  const bool layered = meshLayer_.Begin(x0, y0, x1 - x0, y1 - y0, width, height);
+  if (!layered) {
+    glViewport(0, 0, width, height);  // no layer to be had: drawn straight over, without depth
+    glDisable(GL_SCISSOR_TEST);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -527,6 +540,8 @@ void SceneRenderer::RenderCanvasMeshes(eng::Canvas& canvas, int width, int heigh
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+  if (layered) meshLayer_.End();
+  glViewport(0, 0, width, height);
 }
 
 }  // namespace tovrin

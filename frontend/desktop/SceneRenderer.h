@@ -8,6 +8,7 @@
 #include "frontend/desktop/FeelFx.h"
 #include "frontend/desktop/GlProgram.h"
 #include "frontend/desktop/MeshCache.h"
+#include "frontend/desktop/MeshLayer.h"
 #include "frontend/desktop/WorldPass.h"
 
 namespace eng {
@@ -38,7 +39,8 @@ class SceneRenderer {
   void Render(eng::World& world, int width, int height);
   // Meshes placed in a canvas (skin previews), in UI world space through an
   // orthographic view kWorldHeight tall centred on the origin, over what is
-  // already drawn; depth-tested among themselves only. Nested canvases that
+  // already drawn; depth-tested among themselves only (in a layer of their
+  // own, as the picture has no depth). Nested canvases that
   // sort on their own are left to their own call.
   void RenderCanvasMeshes(eng::Canvas& canvas, int width, int height);
 
@@ -86,6 +88,7 @@ class SceneRenderer {
   WorldPass worldPass_;  // sky, sea and far scenery, under everything else
   WorldPass::View view_;
   MeshCache meshes_;
+  MeshLayer meshLayer_;  // depth for the meshes in a canvas, over a picture without any
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
 
@@ -94,7 +97,7 @@ class SceneRenderer {
   eng::Vec3 fogColor_{0};
   std::vector<MeshDraw> opaque_, transparent_;
   std::vector<MeshDraw> uiOpaque_, uiTransparent_;
-  float uiNear_ = 0, uiFar_ = 0;  // world z span of the canvas's meshes
+  eng::Vec3 uiLo_{0}, uiHi_{0};  // world bounds of the canvas's meshes
   std::vector<Shadow> shadows_;
   std::vector<EffectVertex> trailVerts_, particleVerts_;
   // Found by Gather; valid within one Render call.

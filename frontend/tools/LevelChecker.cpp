@@ -496,6 +496,18 @@ void LevelChecker::CheckPath(LevelReport& r, const RideGrid& g) {
   const float inf = std::numeric_limits<float>::infinity();
   std::vector<float> t(n, inf), next(n);
   t[0] = 0;  // a run starts with the legs closed
+  // The least time over each window [j - reach, j + reach] of spreads, from
+  // minima over blocks of the window's width: from a block's start up to
+  // each spread (pre) and from each spread to its block's end (suf). A window
+  // spans at most two neighbouring blocks.
+  const int w = 2 * reach + 1;
+  std::vector<float> pre(n), suf(n);
+  auto windowMin = [&](int j) {
+    const int l = std::max(0, j - reach), r = std::min(n - 1, j + reach);
+    if (l == 0) return pre[r];
+    if (l / w == r / w) return suf[l];
+    return std::min(suf[l], pre[r]);
+  };
   int reported = 0;
   float stuckFrom = -1, stuckTo = -1;
   std::string stuckWhy, stuckPiece;
@@ -511,9 +523,10 @@ void LevelChecker::CheckPath(LevelReport& r, const RideGrid& g) {
   for (int i = 0; i < g.samples(); ++i) {
     const auto& row = g.cells[i];
     bool any = false;
+    for (int j = 0; j < n; ++j) pre[j] = j % w == 0 ? t[j] : std::min(pre[j - 1], t[j]);
+    for (int j = n - 1; j >= 0; --j) suf[j] = (j + 1) % w == 0 || j == n - 1 ? t[j] : std::min(suf[j + 1], t[j]);
     for (int j = 0; j < n; ++j) {
-      float best = inf;
-      for (int k = std::max(0, j - reach); k <= std::min(n - 1, j + reach); ++k) best = std::min(best, t[k]);
+      float best = windowMin(j);
       float v = inf;
       if (!(row[j] & RideGrid::Blocked) && best < inf) {
         v = (row[j] & RideGrid::Ground) ? 0.0f : best + ds;

@@ -52,6 +52,25 @@ TEST(RenderScale, OneSlowFrameAmongFastOnesChangesNothing) {
   EXPECT_FLOAT_EQ(s.value(), 0.8f);
 }
 
+TEST(RenderScale, ASoftwareRendererStartsLargePicturesFromASceneOfTheDefaultSize) {
+  const struct {
+    int w, h;
+    bool software;
+    float start;
+  } cases[] = {
+      {540, 960, true, 1.0f},    // the default window: full size
+      {270, 480, true, 1.0f},    // smaller: never above full
+      {1080, 1920, true, 0.5f},  // four times the pixels: half the width
+      {1000, 1000, true, 0.7f},  // 0.72 rounds down, so the scene stays within
+      {1080, 1920, false, 1.0f}, // a GPU starts at full size
+      {8000, 8000, true, RenderScale::kMin},  // never below the least scale
+  };
+  for (const auto& c : cases) {
+    float s = RenderScale::StartFor(c.w, c.h, c.software);
+    EXPECT_FLOAT_EQ(s, c.start) << c.w << "x" << c.h << (c.software ? " software" : " gpu");
+  }
+}
+
 TEST(RenderScale, FixedScalesStayAndAreClampedToTheRange) {
   const struct {
     float asked, kept;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -89,6 +91,57 @@ TEST(Transform, ChildPlacementFollowsParent) {
   c->transform().SetPosition({10, 5, 0});
   ExpectVec(c->transform().localPosition(), {0, 2.5f, 0});
   ExpectVec(p->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+// The world matrix, kept between asks, is after any change on the chain
+// the very product a fresh composition from the node up gives, and its
+// inverse follows it.
+TEST(Transform, KeptWorldMatricesAreTheProductsOfAFreshComposition) {
+  auto fresh = [](const Transform& t) {
+    Mat4 m = t.localMatrix();
+    for (const Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    return m;
+  };
+  auto same = [](const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<GameObject*>&)> change;  // root, a, b, leaf, other root
+  } cases[] = {
+      {"nothing", [](auto&) {}},
+      {"leaf", [](auto& n) { n[3]->transform().SetLocalPosition({0.3f, 0.1f, -2}); }},
+      {"parent", [](auto& n) { n[2]->transform().SetLocalEulerAngles({12, 7, -40}); }},
+      {"root", [](auto& n) { n[0]->transform().SetLocalScale({1.2f, 0.8f, 3}); }},
+      {"root and leaf",
+       [](auto& n) {
+         n[0]->transform().SetLocalPosition({7, 7, 7});
+         n[3]->transform().SetLocalScale({2, 1, 1});
+       }},
+      {"middle to another root", [](auto& n) { n[1]->transform().SetParent(&n[4]->transform(), false); }},
+      {"leaf to the top", [](auto& n) { n[3]->transform().SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::vector<GameObject*> n;
+    const char* names[] = {"root", "a", "b", "leaf", "other"};
+    for (int i = 0; i < 5; ++i) {
+      n.push_back(w.CreateObject(names[i], i > 0 && i < 4 ? &n[i - 1]->transform() : nullptr));
+      n[i]->transform().SetLocalPosition({1.5f * i - 2, 0.7f * i, 3.1f - i});
+      n[i]->transform().SetLocalEulerAngles({11.0f * i, 23 - 5.0f * i, 37.0f * i});
+      n[i]->transform().SetLocalScale({1.0f + 0.1f * i, 0.9f, 1.3f - 0.05f * i});
+    }
+    const Transform& leaf = n[3]->transform();
+    const Transform& b = n[2]->transform();
+    ASSERT_TRUE(same(leaf.localToWorldMatrix(), fresh(leaf))) << c.what;
+    leaf.InverseTransformPoint(Vec3(0));
+    b.worldToLocalMatrix();
+    c.change(n);
+    for (int pass = 0; pass < 2; ++pass) {  // once composed anew, once as kept
+      EXPECT_TRUE(same(leaf.localToWorldMatrix(), fresh(leaf))) << c.what;
+      EXPECT_TRUE(same(b.localToWorldMatrix(), fresh(b))) << c.what;
+      EXPECT_TRUE(same(leaf.worldToLocalMatrix(), glm::inverse(fresh(leaf)))) << c.what;
+      EXPECT_TRUE(same(b.worldToLocalMatrix(), glm::inverse(fresh(b)))) << c.what;
+    }
+  }
 }
 
 TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
