@@ -80,6 +80,59 @@ struct DeepestTriangle : btTriangleCallback {
   }
 };
 
+// What the mesh shape's processAllTriangles does, node for node and
+// triangle for triangle, without a call through the tree and the mesh's
+// interface for each triangle: the tree walked in its order, each leaf whose
+// quantised box meets the query box handing its triangle over. Meshes in
+// other layouts go through Bullet.
+void EachTriangleNear(const btBvhTriangleMeshShape& mesh, btTriangleCallback& cb, const btVector3& lo,
+                      const btVector3& hi) {
+  auto& shape = const_cast<btBvhTriangleMeshShape&>(mesh);
+  btOptimizedBvh* tree = shape.getOptimizedBvh();
+  const btStridingMeshInterface* triangles = mesh.getMeshInterface();
+  const unsigned char *vertexBase = nullptr, *indexBase = nullptr;
+  int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+  if (tree && tree->isQuantized() && triangles->getNumSubParts() == 1) {
+    triangles->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
+                                               indexStride, faceCount, indexType, 0);
+    triangles->unLockReadOnlyVertexBase(0);
+  }
+  if (!vertexBase || vertexType != PHY_FLOAT || indexType != PHY_INTEGER) {
+    mesh.processAllTriangles(&cb, lo, hi);
+    return;
+  }
+  unsigned short qlo[3], qhi[3];
+  tree->quantizeWithClamp(qlo, lo, 0);
+  tree->quantizeWithClamp(qhi, hi, 1);
+  const btVector3& scaling = triangles->getScaling();
+  const btQuantizedBvhNode* node = &tree->getQuantizedNodeArray()[0];
+  const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
+  btVector3 corners[3];
+  for (int at = 0; at < end;) {
+    const bool overlap =
+        testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax) != 0;
+    const bool leaf = node->isLeafNode();
+    if (leaf && overlap) {
+      const int index = node->getTriangleIndex();
+      const int* corner = reinterpret_cast<const int*>(indexBase + index * indexStride);
+      for (int j = 2; j >= 0; --j) {
+        const float* v = reinterpret_cast<const float*>(vertexBase + corner[j] * vertexStride);
+        corners[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+      }
+      cb.processTriangle(corners, node->getPartId(), index);
+    }
+    if (overlap || leaf) {
+      ++node;
+      ++at;
+    } else {
+      const int escape = node->getEscapeIndex();
+      node += escape;
+      at += escape;
+    }
+  }
+}
+
 Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTriangleMeshShape& mesh,
                    const btTransform& mt, float slop, float margin) {
   DeepestTriangle cb;
@@ -87,7 +140,7 @@ Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTri
   cb.radius = s.getRadius();
   cb.care = slop - margin;
   btVector3 reach(cb.radius + margin, cb.radius + margin, cb.radius + margin);
-  mesh.processAllTriangles(&cb, cb.centre - reach, cb.centre + reach);
+  EachTriangleNear(mesh, cb, cb.centre - reach, cb.centre + reach);
   if (cb.unsure) return Outcome::Unsure;
   return Judge(cb.deepest, slop, margin);
 }

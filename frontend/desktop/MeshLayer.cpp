@@ -5,14 +5,16 @@
 namespace tovrin {
 namespace {
 
-// One triangle over the viewport, reading the part of the buffer in use.
+// The viewport's rectangle as two triangles (corners 0 1 3, 0 3 2 numbered
+// x + 2y), reading the part of the buffer in use.
 const char* kOverVs = R"(
 uniform vec2 uPart;
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  vUv = (p * 0.5 + 0.5) * uPart;
-  gl_Position = vec4(p, 0.0, 1.0);
+  int corner = (0xB34 >> (2 * gl_VertexID)) & 3;
+  vec2 p = vec2(float(corner & 1), float(corner >> 1));
+  vUv = p * uPart;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -34,8 +36,16 @@ MeshLayer::~MeshLayer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool MeshLayer::Init(std::string& why) {
-  if (!over_.Build(kOverVs, kOverFs, why)) return false;
+bool MeshLayer::Ready() {
+  // The program waits for the first use: most frames have no meshes in the
+  // UI, and a start compiles no more than it draws.
+  if (emptyVao_) return true;
+  if (broken_) return false;
+  std::string why;
+  if (!over_.Build(kOverVs, kOverFs, why)) {
+    broken_ = true;
+    return false;
+  }
   glGenVertexArrays(1, &emptyVao_);
   return true;
 }
@@ -49,7 +59,7 @@ void MeshLayer::Free() {
 }
 
 bool MeshLayer::Begin(int x, int y, int w, int h, int pictureW, int pictureH) {
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0 || !Ready()) return false;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_);
   idle_ = 0;
   if (w > width_ || h > height_) {
@@ -107,7 +117,7 @@ void MeshLayer::End() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);

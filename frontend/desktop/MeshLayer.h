@@ -20,7 +20,6 @@ class MeshLayer {
   MeshLayer(const MeshLayer&) = delete;
   MeshLayer& operator=(const MeshLayer&) = delete;
 
-  bool Init(std::string& why);
   // Binds the buffer, cleared, for the picture's pixels [x, x + w) x [y, y + h)
   // of a picture pictureW x pictureH: the viewport is the picture's, moved so
   // that the part lands on the buffer. False when no buffer can be made.
@@ -32,7 +31,9 @@ class MeshLayer {
 
  private:
   void Free();
+  bool Ready();  // builds the program on first use
   GlProgram over_;
+  bool broken_ = false;  // the program would not build: draw without a layer
   GLuint emptyVao_ = 0;
   GLuint fbo_ = 0, texture_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;    // the buffer's size

@@ -137,7 +137,6 @@ bool SceneRenderer::Init(std::string& why) {
   if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
   if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
   if (!worldPass_.Init(why)) return false;
-  if (!meshLayer_.Init(why)) return false;
 
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &quadVao_);
