@@ -201,9 +201,11 @@ void RenderTarget::BindScene() const {
 void RenderTarget::FinishScene() {
   const Buffer* from = &scene_;
   const bool fullSize = scene_.width == picture_.width && scene_.height == picture_.height;
-  if (scene_.samples > 1) {
+  if (scene_.samples > 1 || fullSize) {
     // A multisampled buffer resolves only into one of its own size: the
-    // picture itself at full size, else the single-sampled copy.
+    // picture itself at full size, else the single-sampled copy. At full
+    // size a single-sampled scene goes over by a plain copy too, which a
+    // software renderer does row by row without shading a pixel.
     const Buffer* into = fullSize ? &picture_ : &resolve_;
     if (!fullSize && !resolve_.fbo) {
       Bind();
