@@ -11,6 +11,7 @@
 
 #include "engine/assets/FolderSource.h"
 #include "engine/assets/Resources.h"
+#include "tests/engine/assets/CountingFolder.h"
 #include "engine/assets/SoundlessScope.h"
 
 using namespace eng;
@@ -31,25 +32,6 @@ std::string Fmt(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits
 }
 std::string Riff(const std::string& chunks) { return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
 
-// Counts the files read whole; ranges go to the folder.
-class CountingFolder : public ResourceSource {
- public:
-  CountingFolder(const std::string& root, std::map<std::string, int>& reads) : folder_(root), reads_(reads) {}
-  std::optional<std::string> Read(const std::string& file) const override {
-    ++reads_[file];
-    return folder_.Read(file);
-  }
-  std::optional<std::string> ReadRange(const std::string& file, std::uintmax_t offset, size_t bytes) const override {
-    return folder_.ReadRange(file, offset, bytes);
-  }
-  bool IsFile(const std::string& file) const override { return folder_.IsFile(file); }
-  std::optional<std::uintmax_t> Size(const std::string& file) const override { return folder_.Size(file); }
-  const std::string& Where() const override { return folder_.Where(); }
-
- private:
-  FolderSource folder_;
-  std::map<std::string, int>& reads_;
-};
 
 struct Folder {
   fs::path root = fs::temp_directory_path() / ("tovrin_clips_" + std::to_string(::getpid()));

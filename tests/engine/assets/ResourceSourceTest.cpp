@@ -13,6 +13,7 @@
 
 #include "engine/assets/FolderSource.h"
 #include "engine/assets/Resources.h"
+#include "tests/engine/assets/CountingFolder.h"
 #include "engine/assets/ZipSource.h"
 #include "engine/core/Log.h"
 
@@ -68,22 +69,6 @@ std::string ReadAll(const fs::path& f) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A folder that counts the files read whole from it.
-class CountingSource : public ResourceSource {
- public:
-  CountingSource(const std::string& root, std::map<std::string, int>& reads) : folder_(root), reads_(reads) {}
-  std::optional<std::string> Read(const std::string& file) const override {
-    ++reads_[file];
-    return folder_.Read(file);
-  }
-  bool IsFile(const std::string& file) const override { return folder_.IsFile(file); }
-  std::optional<std::uintmax_t> Size(const std::string& file) const override { return folder_.Size(file); }
-  const std::string& Where() const override { return folder_.Where(); }
-
- private:
-  FolderSource folder_;
-  std::map<std::string, int>& reads_;
-};
 
 // Resets the store to the game's folder when a test ends.
 struct StoreScope {
@@ -230,7 +215,7 @@ TEST(Resources, AFileOverItsLimitIsRefusedByItsSizeWithoutBeingRead) {
 
   std::map<std::string, int> reads;
   StoreScope scope;
-  Resources::SetSource(std::make_unique<CountingSource>(d.root.string(), reads));
+  Resources::SetSource(std::make_unique<CountingFolder>(d.root.string(), reads));
   log::Capture cap;
   EXPECT_EQ(Resources::LoadText("Level/at", 1000, "level file").value_or("?").size(), 1000u);
   EXPECT_FALSE(Resources::LoadText("Level/over", 1000, "level file"));
