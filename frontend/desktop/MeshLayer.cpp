@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
+#include "frontend/desktop/TexturedRect.h"
+
 namespace tovrin {
 namespace {
-
-// The viewport's rectangle as two triangles (corners 0 1 3, 0 3 2 numbered
-// x + 2y), reading the part of the buffer in use.
-const char* kOverVs = R"(
-uniform vec2 uPart;
-out vec2 vUv;
-void main() {
-  int corner = (0xB34 >> (2 * gl_VertexID)) & 3;
-  vec2 p = vec2(float(corner & 1), float(corner >> 1));
-  vUv = p * uPart;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kOverFs = R"(
-in vec2 vUv;
-uniform sampler2D uLayer;
-out vec4 fragColor;
-void main() {
-  fragColor = texture(uLayer, vUv);
-}
-)";
 
 constexpr int kIdleFrames = 120;
 
@@ -42,7 +22,7 @@ bool MeshLayer::Ready() {
   if (emptyVao_) return true;
   if (broken_) return false;
   std::string why;
-  if (!over_.Build(kOverVs, kOverFs, why)) {
+  if (!over_.Build(kTexturedRectVs, kTexturedRectFs, why)) {
     broken_ = true;
     return false;
   }
@@ -111,13 +91,13 @@ void MeshLayer::End() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   over_.Use();
-  over_.Set("uLayer", 0);
+  over_.Set("uTexture", 0);
   over_.Set("uPart", eng::Vec2(static_cast<float>(w_) / static_cast<float>(width_),
                                static_cast<float>(h_) / static_cast<float>(height_)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDrawArrays(GL_TRIANGLES, 0, kTexturedRectVertices);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);

@@ -5,34 +5,9 @@
 #include <cstring>
 
 #include "frontend/desktop/GlDialect.h"
+#include "frontend/desktop/TexturedRect.h"
 
 namespace tovrin {
-namespace {
-
-// Two triangles that make the viewport's rectangle, their corners from the
-// vertex number (0 1 3, 0 3 2 of the corners numbered x + 2y). A software
-// renderer copies such a rectangle row by row, several times faster than it
-// shades one triangle that covers the viewport.
-const char* kUpscaleVs = R"(
-out vec2 vUv;
-void main() {
-  int corner = (0xB34 >> (2 * gl_VertexID)) & 3;
-  vUv = vec2(float(corner & 1), float(corner >> 1));
-  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-constexpr GLsizei kRectVertices = 6;
-
-const char* kUpscaleFs = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-out vec4 fragColor;
-void main() {
-  fragColor = texture(uScene, vUv);
-}
-)";
-
-}  // namespace
 
 RenderTarget::~RenderTarget() {
   Free(picture_);
@@ -42,7 +17,7 @@ RenderTarget::~RenderTarget() {
 }
 
 bool RenderTarget::Init(std::string& why) {
-  if (!upscale_.Build(kUpscaleVs, kUpscaleFs, why)) return false;
+  if (!upscale_.Build(kTexturedRectVs, kTexturedRectFs, why)) return false;
   glGenVertexArrays(1, &emptyVao_);
   // The window stands in for the picture when its colour has the picture's
   // own format. It needs no depth: the scene has a buffer of its own, and the
@@ -228,11 +203,12 @@ void RenderTarget::FinishScene() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   upscale_.Use();
-  upscale_.Set("uScene", 0);
+  upscale_.Set("uTexture", 0);
+  upscale_.Set("uPart", eng::Vec2(1, 1));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, from->texture);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kRectVertices);
+  glDrawArrays(GL_TRIANGLES, 0, kTexturedRectVertices);
   glBindVertexArray(0);
 }
 
@@ -296,9 +272,10 @@ void RenderTarget::Present(int ww, int wh) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   upscale_.Use();
-  upscale_.Set("uScene", 0);
+  upscale_.Set("uTexture", 0);
+  upscale_.Set("uPart", eng::Vec2(1, 1));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kRectVertices);
+  glDrawArrays(GL_TRIANGLES, 0, kTexturedRectVertices);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
