@@ -33,6 +33,7 @@
 #include "frontend/desktop/PointerRouter.h"
 #include "frontend/desktop/RateOverlay.h"
 #include "frontend/desktop/RenderScale.h"
+#include "frontend/desktop/ProgramCache.h"
 #include "frontend/desktop/RenderTarget.h"
 #include "frontend/desktop/SceneRenderer.h"
 #include "frontend/desktop/UiRenderer.h"
@@ -150,6 +151,24 @@ int RunDesktop(const DesktopOptions& opt) {
   }
   if (fixedRun) SDL_GL_SetSwapInterval(0);
   const bool vsync = SDL_GL_GetSwapInterval() != 0;
+
+  // Linked programs are kept with an explicit data folder (so that a test's
+  // or a benchmark's folder holds all it made), else in the user's cache
+  // folder, else (a phone) beside the saves.
+  {
+    std::string programs;
+    if (!opt.session.dataDir.empty()) {
+      programs = opt.session.dataDir + "/programs";
+    } else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) {
+      programs = std::string(x) + "/tovrin/programs";
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+      programs = std::string(h) + "/.cache/tovrin/programs";
+    } else if (char* pref = SDL_GetPrefPath("", "tovrin")) {
+      programs = std::string(pref) + "programs";
+      SDL_free(pref);
+    }
+    ProgramCache::SetFolder(programs);
+  }
 
   // GL objects: made after the context and destroyed before it.
   SceneRenderer scene;
@@ -509,7 +528,8 @@ int RunDesktop(const DesktopOptions& opt) {
                   target.samples(), target.samples() == 1 ? "" : "s", scene.drawnMeshes(), scene.drawnTriangles(), scene.culledMeshes());
     std::cout << stats.Report(target.width(), target.height()) << "\n"
               << "renderer: " << glGetString(GL_VERSION)
-              << ", " << (rendererName ? rendererName : "?") << sceneLine << "\n"
+              << ", " << (rendererName ? rendererName : "?") << sceneLine << "; programs: "
+              << ProgramCache::loaded() << " from the cache, " << ProgramCache::compiled() << " compiled\n"
               << audio.Report() << std::endl;
   }
   return 0;

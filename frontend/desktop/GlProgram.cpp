@@ -1,6 +1,7 @@
 #include "frontend/desktop/GlProgram.h"
 
 #include "frontend/desktop/GlDialect.h"
+#include "frontend/desktop/ProgramCache.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -8,8 +9,7 @@
 namespace tovrin {
 namespace {
 
-GLuint Compile(GLenum kind, const char* body, std::string& why) {
-  const std::string text = GlDialect::Source(body);
+GLuint Compile(GLenum kind, const std::string& text, std::string& why) {
   const char* source = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -35,17 +35,27 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& why) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, why);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, why);
+  const std::string vertexText = GlDialect::Source(vertexSource);
+  const std::string fragmentText = GlDialect::Source(fragmentSource);
+  const uint64_t key = ProgramCache::Key(vertexText, fragmentText);
+  id_ = glCreateProgram();
+  if (ProgramCache::Load(id_, key)) return true;
+
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, why);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentText, why) : 0;
   if (!fs) {
-    glDeleteShader(vs);
+    if (vs) glDeleteShader(vs);
+    glDeleteProgram(id_);
+    id_ = 0;
     return false;
   }
-  id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
+  ProgramCache::PrepareLink(id_);
   glLinkProgram(id_);
+  // Linked, the program needs its shaders no more: detached, they are freed.
+  glDetachShader(id_, vs);
+  glDetachShader(id_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
@@ -60,6 +70,8 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
     id_ = 0;
     return false;
   }
+  ProgramCache::CountCompiled();
+  ProgramCache::Store(id_, key);
   return true;
 }
 

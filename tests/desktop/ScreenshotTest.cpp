@@ -475,6 +475,47 @@ TEST_F(ScreenshotTest, ScaledSceneKeepsTheUiAtFullResolution) {
   EXPECT_GT(Differing(full, half, 0, 0.1f, 1.0f), 0.001) << "the scene was not drawn at half size";
 }
 
+// Linked programs are kept in the data folder. Taken from there, they draw
+// the very pixels that compiled ones do; a kept file that is torn, empty,
+// garbage or altered is compiled again and replaced, never fatal.
+TEST_F(ScreenshotTest, ProgramsKeptFromAnEarlierRunDrawTheSamePicture) {
+  Picture compiled = Fixture("compiled", "");
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(dir_ / "data/programs", ec)) files.push_back(e.path());
+  if (files.empty()) GTEST_SKIP() << "the driver keeps no program binaries\n" << Log("compiled.txt");
+  std::sort(files.begin(), files.end());
+  const std::string all = std::to_string(files.size());
+  EXPECT_NE(Log("compiled.txt").find("programs: 0 from the cache, " + all + " compiled"), std::string::npos)
+      << Log("compiled.txt");
+
+  Picture kept = Fixture("kept", "");
+  EXPECT_NE(Log("kept.txt").find("programs: " + all + " from the cache, 0 compiled"), std::string::npos)
+      << Log("kept.txt");
+  EXPECT_TRUE(kept.px == compiled.px) << "a kept program drew differently";
+
+  // Spoil every file, each in one of four ways.
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string bytes = ReadAll(files[i]);
+    switch (i % 4) {
+      case 0: bytes.resize(bytes.size() / 2); break;                   // torn
+      case 1: bytes.clear(); break;                                    // empty
+      case 2: bytes.assign(bytes.size(), '\x5a'); break;               // garbage
+      default: bytes[bytes.size() - 1 - bytes.size() / 3] ^= 0x40; break;  // one byte of its payload
+    }
+    std::ofstream(files[i], std::ios::binary | std::ios::trunc) << bytes;
+  }
+  Picture spoiled = Fixture("spoiled", "");
+  EXPECT_NE(Log("spoiled.txt").find("programs: 0 from the cache, " + all + " compiled"), std::string::npos)
+      << Log("spoiled.txt");
+  EXPECT_TRUE(spoiled.px == compiled.px) << "a spoiled cache changed the picture";
+
+  Picture again = Fixture("again", "");
+  EXPECT_NE(Log("again.txt").find("programs: " + all + " from the cache, 0 compiled"), std::string::npos)
+      << "the spoiled files were not replaced\n" << Log("again.txt");
+  EXPECT_TRUE(again.px == compiled.px);
+}
+
 TEST(DesktopNoDisplay, SaysSoInOneLineAndFails) {
   // No display at all, and a display nobody serves (SDL would otherwise fall
   // back to an invisible off-screen window and play to nobody).
