@@ -249,6 +249,7 @@ struct PhysicsSystem::Impl {
     bool operator==(const Seen&) const = default;
   };
   Seen refreshed{~0ull, 0, 0, 0};
+  uint64_t refreshedScene = ~0ull;  // SceneChanges::structure() at that refresh
   uint64_t structure = 1;  // bumped by every collider or body added, removed or reconfigured
 
   Seen Now() const;

@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsSystemImpl.h"
 
+#include "engine/core/SceneChanges.h"
+
 // Colliders and bodies brought in step with the scene: shapes, placement in
 // the two worlds, compound children, mass, and the refresh that finds what
 // changed.
@@ -239,6 +241,12 @@ void PhysicsSystem::Impl::Refresh() {
   // refresh, every entry is as that refresh left it but for its placement
   // and, for a mesh collider, the mesh it reads.
   const bool onlyMoves = now.shapes == refreshed.shapes && now.structure == refreshed.structure;
+  // A mesh collider's source (its filter and that filter's mesh) changes
+  // only with a SetMesh or a filter gone (MeshFilter::changeCount) or with a
+  // component attached, removed or asked to be (SceneChanges::structure):
+  // with neither, an unmoved mesh collider is as the last refresh left it.
+  const uint64_t scene = SceneChanges::structure();
+  const bool sourcesKept = onlyMoves && now.meshes == refreshed.meshes && scene == refreshedScene;
   // The newest change up a collider's parent chain. Colliders of one object
   // sit next to each other here, so the chain is walked once per parent.
   const Transform* walkedParent = nullptr;
@@ -255,7 +263,7 @@ void PhysicsSystem::Impl::Refresh() {
       for (const Transform* a = walkedParent; a; a = a->parent()) parentChange = std::max(parentChange, a->version());
     }
     bool moved = t.version() > e.synced || parentChange > e.synced;
-    if (!moved && onlyMoves && e.kind != Collider::Shape::Kind::Mesh) continue;
+    if (!moved && onlyMoves && (sourcesKept || e.kind != Collider::Shape::Kind::Mesh)) continue;
     uint64_t source = c->sourceVersion();
     if (!moved && !e.rebuild && !e.reattach && c->shapeVersion() == e.builtVersion && source == e.builtSource &&
         c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
@@ -311,6 +319,7 @@ void PhysicsSystem::Impl::Refresh() {
     if (bp && bp->body && bp->massDirty) RecomputeMass(*bp);
   if (reshaped) meshShapes.Trim();
   refreshed = Now();
+  refreshedScene = SceneChanges::structure();
 }
 
 }  // namespace eng
