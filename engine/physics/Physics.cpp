@@ -14,8 +14,9 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask) {
-  RaycastHit hit;
-  return Raycast(origin, direction, maxDistance, layerMask, hit);
+  World* w = World::Current();
+  if (!w) return false;
+  return w->GetSystem<PhysicsSystem>().Raycast(origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -245,6 +245,19 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   return true;
 }
 
+bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask) {
+  float len = glm::length(direction);
+  if (!Finite(origin) || !std::isfinite(len) || len < 1e-8f || !(maxDistance > 0)) return false;
+  Impl& m = *impl_;
+  m.Refresh();
+  Vec3 dir = direction / len;
+  float reach = std::min(maxDistance, kMaxRayLength);
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+  Impl::AnyRay cb(m, layerMask);
+  m.query.rayTest(from, to, cb);
+  return cb.hasHit();
+}
+
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                   uint32_t layerMask) {
   std::vector<RaycastHit> out;

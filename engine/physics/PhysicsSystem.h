@@ -39,6 +39,9 @@ class PhysicsSystem : public System {
 
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit);
+  // Whether the ray hits anything, as the call above answers it but without
+  // looking for the nearest hit.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask);
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                      uint32_t layerMask);
 

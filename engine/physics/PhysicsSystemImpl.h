@@ -292,6 +292,22 @@ struct PhysicsSystem::Impl {
     uint32_t mask;
   };
 
+  // Whether anything is hit at all: the first hit ends the search (a zero
+  // fraction stops Bullet's walk of further objects and triangles). Hits are
+  // accepted as the nearest-hit search accepts them, and that search has a
+  // hit exactly when some object it walks has one, so the answer is the same.
+  struct AnyRay : btCollisionWorld::RayResultCallback {
+    AnyRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+      m_collisionObject = r.m_collisionObject;
+      m_closestHitFraction = 0;
+      return 0;
+    }
+    const Impl& impl;
+    uint32_t mask;
+  };
+
   // Keeps the nearest hit of every collider (a mesh may be hit many times).
   struct AllRay : btCollisionWorld::RayResultCallback {
     struct Best {

@@ -154,3 +154,41 @@ TEST_F(RaycastTest, PiecesWithTheSameTrianglesShareAShapeAndEachTakesRaysWhereIt
   Step();
   EXPECT_EQ(log->Take(), Log{"enter Piece2"});
 }
+
+// Asked only whether it hits, a ray stops at its first hit; it answers as the
+// nearest-hit ray does for every ray: across the road and its edges, through
+// a trigger and a box in and out of the mask, grazing the road's side, along
+// its surface, starting inside the box, and too short to reach anything.
+TEST_F(RaycastTest, AskedOnlyWhetherItHitsARayAnswersAsTheNearestHitRayDoes) {
+  Road();
+  GameObject* coin = TriggerBox("Coin", Vec3(1, 3, 6), Vec3(1));
+  coin->SetLayer(Layers::RayAndTrigger);
+  GameObject* crate = Make("Crate", Vec3(1.5f, 2, 12));
+  crate->AddComponent<BoxCollider>()->SetSize(Vec3(1, 2, 1));
+  crate->SetLayer(Layers::Default);
+  const uint32_t masks[] = {probe, Layers::Mask({"Ray"}), Layers::Mask({"Default"}), Physics::AllLayers};
+  struct Ray {
+    Vec3 origin, direction;
+    float length;
+  };
+  std::vector<Ray> rays;
+  for (float x = -0.25f; x <= 2.25f; x += 0.125f)  // 0 and 2 are the road's edges
+    for (float z = -1; z <= 22; z += 0.5f) rays.push_back({Vec3(x, 9, z), Vec3(0, -1, 0), 12});
+  for (float y = 0.5f; y <= 6; y += 0.25f) {
+    rays.push_back({Vec3(-3, y, 6), Vec3(1, 0, 0), 10});       // sideways, through the coin and the road's side
+    rays.push_back({Vec3(1, y + 0.2f, -2), Vec3(0, 0.2f, 1), 30});  // along the climbing surface
+  }
+  rays.push_back({Vec3(1.5f, 2, 12), Vec3(0, -1, 0), 5});  // from inside the crate
+  rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 3});      // short of everything
+  rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 0});      // no length
+  int hits = 0;
+  for (uint32_t mask : masks)
+    for (const Ray& r : rays) {
+      RaycastHit hit;
+      const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
+      hits += nearest;
+      EXPECT_EQ(Physics::Raycast(r.origin, r.direction, r.length, mask), nearest)
+          << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask;
+    }
+  EXPECT_GT(hits, 200) << "too few rays hit anything to tell";
+}
