@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -184,6 +186,36 @@ void ProgramCache::Store(GLuint program, uint64_t key) {
   }
   fs::rename(part, file, ec);
   if (ec) fs::remove(part, ec);
+  Prune(S().folder, kKeep);
+}
+
+void ProgramCache::Prune(const std::string& folder, size_t keep) {
+  struct Entry {
+    fs::file_time_type when;
+    fs::path path;
+  };
+  std::vector<Entry> programs;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (!it->is_regular_file(e)) continue;
+    const fs::path& p = it->path();
+    const auto when = fs::last_write_time(p, e);
+    if (e) continue;
+    const std::string name = p.filename().string();
+    if (name.find(".part") != std::string::npos) {
+      if (now - when > std::chrono::minutes(1)) fs::remove(p, e);
+      continue;
+    }
+    if (p.extension() == ".bin") programs.push_back({when, p});
+  }
+  if (programs.size() <= keep) return;
+  // Newest first; of two as new, the name decides, so the choice is the same every time.
+  std::sort(programs.begin(), programs.end(), [](const Entry& a, const Entry& b) {
+    return a.when != b.when ? a.when > b.when : a.path < b.path;
+  });
+  for (size_t i = keep; i < programs.size(); ++i) fs::remove(programs[i].path, ec);
 }
 
 }  // namespace tovrin

@@ -1,6 +1,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,12 @@ class ProgramCache {
   static void PrepareLink(GLuint program);
   // After a successful link: stores the program (best effort, atomically).
   static void Store(GLuint program, uint64_t key);
+
+  // Keeps the folder to its newest `keep` files (what an older build of the
+  // game or another driver left would otherwise pile up); torn writes of a
+  // copy that died mid-store go too once they are a minute old.
+  static void Prune(const std::string& folder, size_t keep);
+  static constexpr size_t kKeep = 64;
 
   // Programs loaded from the cache and compiled, since the folder was set.
   static int loaded();
