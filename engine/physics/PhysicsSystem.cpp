@@ -225,59 +225,70 @@ void PhysicsSystem::Step(float dt) {
 
 // ---- rays ----
 
+namespace {
+// A ray as Bullet takes it: a unit direction and its ends, at most the
+// longest ray apart.
+struct RaySpan {
+  Vec3 dir;
+  float reach = 0;
+  btVector3 from, to;
+  // False for a ray from a point not finite, with no direction or no length.
+  bool Make(const Vec3& origin, const Vec3& direction, float maxDistance) {
+    float len = glm::length(direction);
+    if (!Finite(origin) || !std::isfinite(len) || len < 1e-8f || !(maxDistance > 0)) return false;
+    dir = direction / len;
+    reach = std::min(maxDistance, kMaxRayLength);
+    from = ToBt(origin);
+    to = ToBt(origin + dir * reach);
+    return true;
+  }
+};
+}  // namespace
+
 bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                             RaycastHit& hit) {
-  float len = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(len) || len < 1e-8f || !(maxDistance > 0)) return false;
+  RaySpan ray;
+  if (!ray.Make(origin, direction, maxDistance)) return false;
   Impl& m = *impl_;
   m.Refresh();
-  Vec3 dir = direction / len;
-  float reach = std::min(maxDistance, kMaxRayLength);
-  btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
-  Impl::ClosestRay cb(from, to, m, layerMask);
-  m.query.rayTest(from, to, cb);
+  Impl::ClosestRay cb(ray.from, ray.to, m, layerMask);
+  m.query.rayTest(ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
   int slot = cb.m_collisionObject->getUserIndex();
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = Normalized(FromBt(cb.m_hitNormalWorld));
-  hit.distance = cb.m_closestHitFraction * reach;
+  hit.distance = cb.m_closestHitFraction * ray.reach;
   hit.collider = m.colliders[slot]->collider;
   return true;
 }
 
 bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask) {
-  float len = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(len) || len < 1e-8f || !(maxDistance > 0)) return false;
+  RaySpan ray;
+  if (!ray.Make(origin, direction, maxDistance)) return false;
   Impl& m = *impl_;
   m.Refresh();
-  Vec3 dir = direction / len;
-  float reach = std::min(maxDistance, kMaxRayLength);
-  btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   Impl::AnyRay cb(m, layerMask);
-  m.query.rayTest(from, to, cb);
+  m.query.rayTest(ray.from, ray.to, cb);
   return cb.hasHit();
 }
 
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                   uint32_t layerMask) {
   std::vector<RaycastHit> out;
-  float len = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(len) || len < 1e-8f || !(maxDistance > 0)) return out;
+  RaySpan ray;
+  if (!ray.Make(origin, direction, maxDistance)) return out;
   Impl& m = *impl_;
   m.Refresh();
-  Vec3 dir = direction / len;
-  float reach = std::min(maxDistance, kMaxRayLength);
-  btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   Impl::AllRay cb(m, layerMask);
-  m.query.rayTest(from, to, cb);
+  m.query.rayTest(ray.from, ray.to, cb);
   std::sort(cb.best.begin(), cb.best.end(), [&m](const Impl::AllRay::Best& a, const Impl::AllRay::Best& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
     return m.colliders[a.slot]->id < m.colliders[b.slot]->id;
   });
   for (const Impl::AllRay::Best& b : cb.best) {
     RaycastHit h;
-    h.distance = b.fraction * reach;
-    h.point = origin + dir * h.distance;
+    h.distance = b.fraction * ray.reach;
+    h.point = origin + ray.dir * h.distance;
     h.normal = Normalized(FromBt(b.normal));
     h.collider = m.colliders[b.slot]->collider;
     out.push_back(h);
