@@ -22,7 +22,7 @@ class ComponentRegistry {
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
 // Put once in the .cpp of a component class that templates may name.
 #define ENG_REGISTER_COMPONENT(T)                                                        \
-  static const bool ENG_CONCAT(eng_component_registered_, __LINE__) =                    \
+  static const bool ENG_CONCAT(eng_component_registered_, __COUNTER__) =                \
       (::eng::ComponentRegistry::Register(T::StaticTypeName(),                           \
                                           [] { return std::unique_ptr<::eng::Component>(new T()); }), \
        true)
