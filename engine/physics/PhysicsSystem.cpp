@@ -267,7 +267,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   if (!ray.Make(origin, direction, maxDistance)) return false;
   Impl& m = *impl_;
   m.Refresh();
-  Impl::AnyRay cb(m, layerMask);
+  Impl::AnyRay cb(ray.from, ray.to, m, layerMask);
   m.query.rayTest(ray.from, ray.to, cb);
   return cb.hasHit();
 }

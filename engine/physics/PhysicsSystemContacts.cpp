@@ -166,6 +166,22 @@ bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const
   return true;
 }
 
+bool PhysicsSystem::Impl::AnyRay::needsCollision(btBroadphaseProxy* proxy) const {
+  if (!impl.Accepts(proxy, mask)) return false;
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* shape = object->getCollisionShape();
+  const MeshTree* tree = MeshShapes::Tree(shape);
+  if (!tree) return true;  // Bullet tests it
+  // The ray in the mesh's own space, as Bullet puts it there.
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btStridingMeshInterface& triangles = *static_cast<const btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+  // Bullet asks through a const view of the callback it was handed; the
+  // callback itself is ours and not const.
+  if (tree->AnyHit(triangles, toLocal * from, toLocal * to, m_closestHitFraction, m_flags))
+    const_cast<AnyRay*>(this)->Hit(object);
+  return false;  // tested here
+}
+
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
   // Callbacks may destroy, deactivate, reparent or add anything: every
   // report is checked against the scene as it is when its turn comes.

@@ -293,17 +293,24 @@ struct PhysicsSystem::Impl {
   };
 
   // Whether anything is hit at all: the first hit ends the search (a zero
-  // fraction stops Bullet's walk of further objects and triangles). Hits are
-  // accepted as the nearest-hit search accepts them, and that search has a
-  // hit exactly when some object it walks has one, so the answer is the same.
+  // fraction stops Bullet's walk of further objects). Hits are accepted as
+  // the nearest-hit search accepts them, and that search has a hit exactly
+  // when some object it walks has one, so the answer is the same. A mesh of
+  // the shared set is walked here rather than by Bullet, with Bullet's own
+  // steps, to its first hit triangle (MeshTree::AnyHit).
   struct AnyRay : btCollisionWorld::RayResultCallback {
-    AnyRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
+    AnyRay(const btVector3& from, const btVector3& to, const Impl& impl, uint32_t mask)
+        : from(from), to(to), impl(impl), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
-      m_collisionObject = r.m_collisionObject;
-      m_closestHitFraction = 0;
+      Hit(r.m_collisionObject);
       return 0;
     }
+    void Hit(const btCollisionObject* object) {
+      m_collisionObject = object;
+      m_closestHitFraction = 0;
+    }
+    btVector3 from, to;
     const Impl& impl;
     uint32_t mask;
   };
