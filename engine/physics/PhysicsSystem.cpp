@@ -268,8 +268,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   Impl& m = *impl_;
   m.Refresh();
   Impl::AnyRay cb(ray.from, ray.to, m, layerMask);
-  m.query.rayTest(ray.from, ray.to, cb);
-  return cb.hasHit();
+  return m.AnyHit(cb);
 }
 
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -182,6 +182,40 @@ bool PhysicsSystem::Impl::AnyRay::needsCollision(btBroadphaseProxy* proxy) const
   return false;  // tested here
 }
 
+bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
+  // The ray as Bullet's world hands it to the broadphase.
+  btVector3 inverse = ray.to - ray.from;
+  inverse.normalize();
+  const btScalar lambdaMax = inverse.dot(ray.to - ray.from);
+  for (int i = 0; i < 3; ++i) inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
+  const unsigned signs[3] = {inverse[0] < btScalar(0), inverse[1] < btScalar(0), inverse[2] < btScalar(0)};
+  btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+  from.setOrigin(ray.from);
+  to.setOrigin(ray.to);
+  for (const btDbvt& tree : queryBroadphase.m_sets) {
+    if (!tree.m_root) continue;
+    rayStack.clear();
+    rayStack.push_back(tree.m_root);
+    while (!rayStack.empty()) {
+      const btDbvtNode* node = rayStack.back();
+      rayStack.pop_back();
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      btScalar tmin = 1;
+      if (!btRayAabb2(ray.from, inverse, signs, bounds, tmin, btScalar(0), lambdaMax)) continue;
+      if (node->isinternal()) {
+        rayStack.push_back(node->childs[0]);
+        rayStack.push_back(node->childs[1]);
+        continue;
+      }
+      auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+      if (ray.needsCollision(object->getBroadphaseHandle()))
+        btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), ray);
+      if (ray.hasHit()) return true;
+    }
+  }
+  return false;
+}
+
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
   // Callbacks may destroy, deactivate, reparent or add anything: every
   // report is checked against the scene as it is when its turn comes.

@@ -315,6 +315,15 @@ struct PhysicsSystem::Impl {
     uint32_t mask;
   };
 
+  // Whether the ray of `ray` hits anything it looks at: the objects Bullet's
+  // broadphase walk reaches (each leaf of either tree whose box and whose
+  // parents' boxes the ray crosses, by the same test), each tested as
+  // Bullet's ray test does, until the first hit. Bullet's walk visits the
+  // rest of both trees after that; the answer is the same, since it is
+  // only whether some object reached has a hit.
+  bool AnyHit(AnyRay& ray);
+  std::vector<const btDbvtNode*> rayStack;  // AnyHit's, its room kept
+
   // Keeps the nearest hit of every collider (a mesh may be hit many times).
   struct AllRay : btCollisionWorld::RayResultCallback {
     struct Best {

@@ -181,16 +181,22 @@ TEST_F(RaycastTest, AskedOnlyWhetherItHitsARayAnswersAsTheNearestHitRayDoes) {
   rays.push_back({Vec3(1.5f, 2, 12), Vec3(0, -1, 0), 5});  // from inside the crate
   rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 3});      // short of everything
   rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 0});      // no length
-  int hits = 0;
-  for (uint32_t mask : masks)
-    for (const Ray& r : rays) {
-      RaycastHit hit;
-      const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
-      hits += nearest;
-      EXPECT_EQ(Physics::Raycast(r.origin, r.direction, r.length, mask), nearest)
-          << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask;
-    }
-  EXPECT_GT(hits, 200) << "too few rays hit anything to tell";
+  // Asked at once, and again once the world has stepped long enough for the
+  // objects that stay put to be kept apart from the moving ones.
+  for (int steps : {0, 10}) {
+    Step(steps);
+    int hits = 0;
+    for (uint32_t mask : masks)
+      for (const Ray& r : rays) {
+        RaycastHit hit;
+        const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
+        hits += nearest;
+        EXPECT_EQ(Physics::Raycast(r.origin, r.direction, r.length, mask), nearest)
+            << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask << " after "
+            << steps << " steps";
+      }
+    EXPECT_GT(hits, 200) << "too few rays hit anything to tell";
+  }
 }
 
 // The same on a road turned, tilted and scaled, where the ray is taken into
