@@ -172,11 +172,54 @@ struct PhysicsSystem::Impl {
     uint64_t members = 0;
   };
 
+  // The dynamics world's broadphase. Its pairs are found as each object
+  // moves (Bullet's way), except in a step that Quiet() says can make none:
+  // then the moves update the trees just the same but skip the search, and
+  // the step's own pass over the pairs runs as always.
+  struct DynBroadphase : btDbvtBroadphase {
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+      const bool skipping = m_deferedcollide;
+      m_deferedcollide = false;  // not the whole-tree search a deferred broadphase does here
+      btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+      m_deferedcollide = skipping;
+    }
+  };
+  // The dynamics world, which counts its objects coming and going.
+  struct DynWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+      btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+      ++members;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+      btDiscreteDynamicsWorld::removeCollisionObject(o);
+      ++members;
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+      btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+      ++members;
+    }
+    void removeRigidBody(btRigidBody* b) override {
+      btDiscreteDynamicsWorld::removeRigidBody(b);
+      ++members;
+    }
+    uint64_t members = 0;
+  };
+
   btDefaultCollisionConfiguration dynConfig{SmallPools()};
   btCollisionDispatcher dynDispatcher{&dynConfig};
-  btDbvtBroadphase dynBroadphase;
+  DynBroadphase dynBroadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+  DynWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+  // Whether no pair can come of the coming step: the dynamics world holds
+  // none, and no two of its objects' filters let them pair (with only
+  // kinematic bodies and still colliders there, none do: each looks only
+  // for moving bodies). A pair search in such a step finds overlaps that
+  // the pair cache turns away at once and counts them, and that count is
+  // read only where there are pairs.
+  bool Quiet();
+  uint64_t dynMembers = ~uint64_t(0);  // dyn.members when dynFilters was worked out
+  bool dynFiltersApart = false;        // no object's group is in any object's mask
   btDefaultCollisionConfiguration queryConfig{SmallPools()};
   QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
