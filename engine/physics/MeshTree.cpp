@@ -1,5 +1,7 @@
 #include "engine/physics/MeshTree.h"
 
+#include "engine/physics/RayBox.h"
+
 #include <algorithm>
 
 namespace eng::physics {
@@ -71,13 +73,7 @@ bool MeshTree::AnyHit(const btStridingMeshInterface& triangles, const btVector3&
                       btScalar fraction, unsigned flags) const {
   FirstHit test(from, to, flags);
   test.m_hitFraction = fraction;
-  // The ray as the walk takes it: its direction's inverse, the length along
-  // it, and its box quantised.
-  btVector3 inverse = to - from;
-  inverse.normalize();
-  const btScalar lambdaMax = inverse.dot(to - from);
-  for (int i = 0; i < 3; ++i) inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
-  const unsigned sign[3] = {inverse[0] < btScalar(0), inverse[1] < btScalar(0), inverse[2] < btScalar(0)};
+  const RayBox ray(from, to);
   const btVector3 none(0, 0, 0);  // a ray casts no box
   btVector3 lo = from, hi = from;
   lo.setMin(to);
@@ -95,8 +91,7 @@ bool MeshTree::AnyHit(const btStridingMeshInterface& triangles, const btVector3&
       btVector3 bounds[2] = {unQuantize(node->m_quantizedAabbMin), unQuantize(node->m_quantizedAabbMax)};
       bounds[0] -= none;
       bounds[1] -= none;
-      btScalar param = 1;
-      crossed = btRayAabb2(from, inverse, sign, bounds, param, btScalar(0), lambdaMax);
+      crossed = ray.Crosses(bounds);
     }
     if (leaf && crossed) {
       btVector3 corners[3];

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/physics/RayBox.h"
+
 // Trigger overlaps found in the query world and turned into reports, and
 // which colliders a ray may hit.
 
@@ -183,12 +185,7 @@ bool PhysicsSystem::Impl::AnyRay::needsCollision(btBroadphaseProxy* proxy) const
 }
 
 bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
-  // The ray as Bullet's world hands it to the broadphase.
-  btVector3 inverse = ray.to - ray.from;
-  inverse.normalize();
-  const btScalar lambdaMax = inverse.dot(ray.to - ray.from);
-  for (int i = 0; i < 3; ++i) inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
-  const unsigned signs[3] = {inverse[0] < btScalar(0), inverse[1] < btScalar(0), inverse[2] < btScalar(0)};
+  const RayBox box(ray.from, ray.to);  // as Bullet's world hands it to the broadphase
   btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
   from.setOrigin(ray.from);
   to.setOrigin(ray.to);
@@ -200,8 +197,7 @@ bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
       const btDbvtNode* node = rayStack.back();
       rayStack.pop_back();
       const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-      btScalar tmin = 1;
-      if (!btRayAabb2(ray.from, inverse, signs, bounds, tmin, btScalar(0), lambdaMax)) continue;
+      if (!box.Crosses(bounds)) continue;
       if (node->isinternal()) {
         rayStack.push_back(node->childs[0]);
         rayStack.push_back(node->childs[1]);

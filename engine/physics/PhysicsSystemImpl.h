@@ -157,21 +157,22 @@ struct PhysicsSystem::Impl {
     QueryDispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
     Impl& impl;
   };
-  // The query world, which counts its objects coming and going (the list
-  // of its active ones is kept between steps).
-  struct QueryWorld : btCollisionWorld {
-    using btCollisionWorld::btCollisionWorld;
+  // A world that counts its objects coming and going.
+  template <class World>
+  struct Counted : World {
+    using World::World;
     void addCollisionObject(btCollisionObject* o, int group, int mask) override {
-      btCollisionWorld::addCollisionObject(o, group, mask);
+      World::addCollisionObject(o, group, mask);
       ++members;
     }
     void removeCollisionObject(btCollisionObject* o) override {
-      btCollisionWorld::removeCollisionObject(o);
+      World::removeCollisionObject(o);
       ++members;
     }
     uint64_t members = 0;
   };
-
+  // The query world (the list of its active ones is kept between steps).
+  using QueryWorld = Counted<btCollisionWorld>;
   // The dynamics world's broadphase. Its pairs are found as each object
   // moves (Bullet's way), except in a step that Quiet() says can make none:
   // then the moves update the trees just the same but skip the search, and
@@ -184,17 +185,9 @@ struct PhysicsSystem::Impl {
       m_deferedcollide = skipping;
     }
   };
-  // The dynamics world, which counts its objects coming and going.
-  struct DynWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
-      btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-      ++members;
-    }
-    void removeCollisionObject(btCollisionObject* o) override {
-      btDiscreteDynamicsWorld::removeCollisionObject(o);
-      ++members;
-    }
+  // The dynamics world, whose bodies count too.
+  struct DynWorld : Counted<btDiscreteDynamicsWorld> {
+    using Counted::Counted;
     void addRigidBody(btRigidBody* b, int group, int mask) override {
       btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
       ++members;
@@ -203,7 +196,6 @@ struct PhysicsSystem::Impl {
       btDiscreteDynamicsWorld::removeRigidBody(b);
       ++members;
     }
-    uint64_t members = 0;
   };
 
   btDefaultCollisionConfiguration dynConfig{SmallPools()};
