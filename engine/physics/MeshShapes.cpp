@@ -138,6 +138,12 @@ std::shared_ptr<btBvhTriangleMeshShape> MeshShapes::Get(const Mesh& m, const Vec
   return std::shared_ptr<btBvhTriangleMeshShape>(held, held->shape.get());
 }
 
+const MeshTree* MeshShapes::Tree(const btCollisionShape* shape) {
+  if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+  const auto* held = static_cast<const Held*>(shape->getUserPointer());
+  return held ? held->tree.get() : nullptr;
+}
+
 void MeshShapes::Ready(btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
   auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);

@@ -42,6 +42,9 @@ class MeshShapes {
   // Builds the search tree of a triangle-mesh shape that has none yet; any
   // other shape is left as it is.
   static void Ready(btCollisionShape* shape);
+  // The search tree Ready made for a shape of a set, or null (another kind
+  // of shape, one made elsewhere, or no tree yet).
+  static const MeshTree* Tree(const btCollisionShape* shape);
 
   // Past the budget, lets go of unused shapes, oldest use first, down to
   // three quarters of it.

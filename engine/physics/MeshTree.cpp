@@ -1,5 +1,7 @@
 #include "engine/physics/MeshTree.h"
 
+#include "engine/physics/RayBox.h"
+
 #include <algorithm>
 
 namespace eng::physics {
@@ -31,7 +33,85 @@ struct LeafMaker : btInternalTriangleIndexCallback {
   const btQuantizedBvh& tree;
 };
 
+// A triangle as Bullet's ray walk reads it: corners last to first, each
+// scaled by the mesh's scaling.
+void ReadTriangle(const btStridingMeshInterface& mesh, int part, int index, btVector3 (&corners)[3]) {
+  const unsigned char* vertices = nullptr;
+  const unsigned char* faces = nullptr;
+  int vertexCount = 0, vertexStride = 0, faceStride = 0, faceCount = 0;
+  PHY_ScalarType vertexType, indexType;
+  mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &faces, faceStride,
+                                        faceCount, indexType, part);
+  const unsigned char* face = faces + index * faceStride;
+  const btVector3& scale = mesh.getScaling();
+  for (int j = 2; j >= 0; --j) {
+    const int v = indexType == PHY_SHORT ? reinterpret_cast<const unsigned short*>(face)[j]
+                                         : static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]);
+    if (vertexType == PHY_FLOAT) {
+      const float* p = reinterpret_cast<const float*>(vertices + v * vertexStride);
+      corners[j] = btVector3(p[0] * scale.getX(), p[1] * scale.getY(), p[2] * scale.getZ());
+    } else {
+      const double* p = reinterpret_cast<const double*>(vertices + v * vertexStride);
+      corners[j] = btVector3(btScalar(p[0]) * scale.getX(), btScalar(p[1]) * scale.getY(), btScalar(p[2]) * scale.getZ());
+    }
+  }
+}
+
+// Bullet's ray-triangle test, noting that it found a hit.
+struct FirstHit : btTriangleRaycastCallback {
+  FirstHit(const btVector3& from, const btVector3& to, unsigned flags) : btTriangleRaycastCallback(from, to, flags) {}
+  btScalar reportHit(const btVector3&, btScalar, int, int) override {
+    hit = true;
+    return 0;
+  }
+  bool hit = false;
+};
+
 }  // namespace
+
+bool MeshTree::AnyHit(const btStridingMeshInterface& triangles, const btVector3& from, const btVector3& to,
+                      btScalar fraction, unsigned flags) const {
+  FirstHit test(from, to, flags);
+  test.m_hitFraction = fraction;
+  const RayBox ray(from, to);
+  const btVector3 none(0, 0, 0);  // a ray casts no box
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo += none;
+  hi += none;
+  unsigned short qlo[3], qhi[3];
+  quantizeWithClamp(qlo, lo, 0);
+  quantizeWithClamp(qhi, hi, 1);
+  const btQuantizedBvhNode* node = m_curNodeIndex > 0 ? &m_quantizedContiguousNodes[0] : nullptr;
+  for (int i = 0; i < m_curNodeIndex;) {
+    bool crossed = false;
+    const bool leaf = node->isLeafNode();
+    if (testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax)) {
+      btVector3 bounds[2] = {unQuantize(node->m_quantizedAabbMin), unQuantize(node->m_quantizedAabbMax)};
+      bounds[0] -= none;
+      bounds[1] -= none;
+      crossed = ray.Crosses(bounds);
+    }
+    if (leaf && crossed) {
+      btVector3 corners[3];
+      const int part = node->getPartId(), index = node->getTriangleIndex();
+      ReadTriangle(triangles, part, index, corners);
+      test.processTriangle(corners, part, index);
+      triangles.unLockReadOnlyVertexBase(part);
+      if (test.hit) return true;
+    }
+    if (crossed || leaf) {
+      ++node;
+      ++i;
+    } else {
+      const int escape = node->getEscapeIndex();
+      node += escape;
+      i += escape;
+    }
+  }
+  return false;
+}
 
 void MeshTree::Build(btStridingMeshInterface& triangles, const btVector3& aabbMin, const btVector3& aabbMax) {
   m_useQuantization = true;

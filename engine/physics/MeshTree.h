@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the physics module: a triangle mesh's search tree.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
 namespace eng::physics {
@@ -15,6 +16,16 @@ class MeshTree : public btOptimizedBvh {
 
   // What btOptimizedBvh::build(triangles, true, aabbMin, aabbMax) makes.
   void Build(btStridingMeshInterface& triangles, const btVector3& aabbMin, const btVector3& aabbMax);
+
+  // Whether the ray from `from` to `to` (in the mesh's own space) hits a
+  // triangle of `triangles`, the mesh this tree was built for, nearer than
+  // `fraction` of its length: the nodes Bullet's ray walk visits, in its
+  // order and each by its own box test, every triangle it reaches read as
+  // Bullet reads it and judged by Bullet's own ray-triangle test (with
+  // `flags`). The walk ends at the first hit, where Bullet's goes on to the
+  // last node.
+  bool AnyHit(const btStridingMeshInterface& triangles, const btVector3& from, const btVector3& to, btScalar fraction,
+              unsigned flags) const;
 
  private:
   // A leaf's bounds as the split reads them (unquantised) and as the

@@ -171,6 +171,21 @@ void PhysicsSystem::AddBodyForce(Rigidbody& r, const Vec3& f, int mode) {
 
 // ---- the step ----
 
+bool PhysicsSystem::Impl::Quiet() {
+  if (dynMembers != dyn.members) {
+    dynMembers = dyn.members;
+    int groups = 0, masks = 0;
+    const btCollisionObjectArray& objects = dyn.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (const btBroadphaseProxy* p = objects[i]->getBroadphaseHandle()) {
+        groups |= p->m_collisionFilterGroup;
+        masks |= p->m_collisionFilterMask;
+      }
+    dynFiltersApart = (groups & masks) == 0;
+  }
+  return dynFiltersApart && dynBroadphase.getOverlappingPairCache()->getNumOverlappingPairs() == 0;
+}
+
 void PhysicsSystem::Step(float dt) {
   Impl& m = *impl_;
   if (dt <= 0) return;
@@ -191,7 +206,9 @@ void PhysicsSystem::Step(float dt) {
     b.rb->setDamping(Damping(r.drag(), dt), Damping(r.angularDrag(), dt));
   }
 
+  m.dynBroadphase.m_deferedcollide = m.Quiet();
   m.dyn.stepSimulation(dt, 0, dt);
+  m.dynBroadphase.m_deferedcollide = false;
 
   for (auto& bp : m.bodies) {
     if (!bp || !bp->body || bp->kinematic) continue;
@@ -267,9 +284,8 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   if (!ray.Make(origin, direction, maxDistance)) return false;
   Impl& m = *impl_;
   m.Refresh();
-  Impl::AnyRay cb(m, layerMask);
-  m.query.rayTest(ray.from, ray.to, cb);
-  return cb.hasHit();
+  Impl::AnyRay cb(ray.from, ray.to, m, layerMask);
+  return m.AnyHit(cb);
 }
 
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

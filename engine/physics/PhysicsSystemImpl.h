@@ -157,26 +157,61 @@ struct PhysicsSystem::Impl {
     QueryDispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
     Impl& impl;
   };
-  // The query world, which counts its objects coming and going (the list
-  // of its active ones is kept between steps).
-  struct QueryWorld : btCollisionWorld {
-    using btCollisionWorld::btCollisionWorld;
+  // A world that counts its objects coming and going.
+  template <class World>
+  struct Counted : World {
+    using World::World;
     void addCollisionObject(btCollisionObject* o, int group, int mask) override {
-      btCollisionWorld::addCollisionObject(o, group, mask);
+      World::addCollisionObject(o, group, mask);
       ++members;
     }
     void removeCollisionObject(btCollisionObject* o) override {
-      btCollisionWorld::removeCollisionObject(o);
+      World::removeCollisionObject(o);
       ++members;
     }
     uint64_t members = 0;
   };
+  // The query world (the list of its active ones is kept between steps).
+  using QueryWorld = Counted<btCollisionWorld>;
+  // The dynamics world's broadphase. Its pairs are found as each object
+  // moves (Bullet's way), except in a step that Quiet() says can make none:
+  // then the moves update the trees just the same but skip the search, and
+  // the step's own pass over the pairs runs as always.
+  struct DynBroadphase : btDbvtBroadphase {
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+      const bool skipping = m_deferedcollide;
+      m_deferedcollide = false;  // not the whole-tree search a deferred broadphase does here
+      btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+      m_deferedcollide = skipping;
+    }
+  };
+  // The dynamics world, whose bodies count too.
+  struct DynWorld : Counted<btDiscreteDynamicsWorld> {
+    using Counted::Counted;
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+      btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+      ++members;
+    }
+    void removeRigidBody(btRigidBody* b) override {
+      btDiscreteDynamicsWorld::removeRigidBody(b);
+      ++members;
+    }
+  };
 
   btDefaultCollisionConfiguration dynConfig{SmallPools()};
   btCollisionDispatcher dynDispatcher{&dynConfig};
-  btDbvtBroadphase dynBroadphase;
+  DynBroadphase dynBroadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+  DynWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+  // Whether no pair can come of the coming step: the dynamics world holds
+  // none, and no two of its objects' filters let them pair (with only
+  // kinematic bodies and still colliders there, none do: each looks only
+  // for moving bodies). A pair search in such a step finds overlaps that
+  // the pair cache turns away at once and counts them, and that count is
+  // read only where there are pairs.
+  bool Quiet();
+  uint64_t dynMembers = ~uint64_t(0);  // dyn.members when dynFilters was worked out
+  bool dynFiltersApart = false;        // no object's group is in any object's mask
   btDefaultCollisionConfiguration queryConfig{SmallPools()};
   QueryDispatcher queryDispatcher{&queryConfig, *this};
   btDbvtBroadphase queryBroadphase;
@@ -293,20 +328,36 @@ struct PhysicsSystem::Impl {
   };
 
   // Whether anything is hit at all: the first hit ends the search (a zero
-  // fraction stops Bullet's walk of further objects and triangles). Hits are
-  // accepted as the nearest-hit search accepts them, and that search has a
-  // hit exactly when some object it walks has one, so the answer is the same.
+  // fraction stops Bullet's walk of further objects). Hits are accepted as
+  // the nearest-hit search accepts them, and that search has a hit exactly
+  // when some object it walks has one, so the answer is the same. A mesh of
+  // the shared set is walked here rather than by Bullet, with Bullet's own
+  // steps, to its first hit triangle (MeshTree::AnyHit).
   struct AnyRay : btCollisionWorld::RayResultCallback {
-    AnyRay(const Impl& impl, uint32_t mask) : impl(impl), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return impl.Accepts(proxy, mask); }
+    AnyRay(const btVector3& from, const btVector3& to, const Impl& impl, uint32_t mask)
+        : from(from), to(to), impl(impl), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
-      m_collisionObject = r.m_collisionObject;
-      m_closestHitFraction = 0;
+      Hit(r.m_collisionObject);
       return 0;
     }
+    void Hit(const btCollisionObject* object) {
+      m_collisionObject = object;
+      m_closestHitFraction = 0;
+    }
+    btVector3 from, to;
     const Impl& impl;
     uint32_t mask;
   };
+
+  // Whether the ray of `ray` hits anything it looks at: the objects Bullet's
+  // broadphase walk reaches (each leaf of either tree whose box and whose
+  // parents' boxes the ray crosses, by the same test), each tested as
+  // Bullet's ray test does, until the first hit. Bullet's walk visits the
+  // rest of both trees after that; the answer is the same, since it is
+  // only whether some object reached has a hit.
+  bool AnyHit(AnyRay& ray);
+  std::vector<const btDbvtNode*> rayStack;  // AnyHit's, its room kept
 
   // Keeps the nearest hit of every collider (a mesh may be hit many times).
   struct AllRay : btCollisionWorld::RayResultCallback {

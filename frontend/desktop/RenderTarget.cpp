@@ -176,11 +176,13 @@ void RenderTarget::BindScene() const {
 void RenderTarget::FinishScene() {
   const Buffer* from = &scene_;
   const bool fullSize = scene_.width == picture_.width && scene_.height == picture_.height;
-  if (scene_.samples > 1 || fullSize) {
+  if (scene_.samples > 1) {
     // A multisampled buffer resolves only into one of its own size: the
-    // picture itself at full size, else the single-sampled copy. At full
-    // size a single-sampled scene goes over by a plain copy too, which a
-    // software renderer does row by row without shading a pixel.
+    // picture itself at full size, else the single-sampled copy. A
+    // single-sampled scene goes over as the textured rectangle below,
+    // texel for pixel at full size, which a software renderer copies row by
+    // row as it would a blit; a blit would have it build its blit code
+    // (on every start: it keeps none of it) besides the rectangle's.
     const Buffer* into = fullSize ? &picture_ : &resolve_;
     if (!fullSize && !resolve_.fbo) {
       Bind();

@@ -32,30 +32,6 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(
-layout(location = 0) in vec2 aCorner;
-uniform vec3 uCenter;
-uniform vec3 uAxisA;
-uniform vec3 uAxisB;
-uniform mat4 uViewProj;
-out vec2 vLocal;
-void main() {
-  vLocal = aCorner;
-  gl_Position = uViewProj * vec4(uCenter + uAxisA * aCorner.x + uAxisB * aCorner.y, 1.0);
-}
-)";
-
-const char* kShadowFs = R"(
-in vec2 vLocal;
-uniform float uAlpha;
-out vec4 fragColor;
-void main() {
-  float r = length(vLocal);
-  float a = uAlpha * (1.0 - smoothstep(0.25, 1.0, r));
-  fragColor = vec4(0.05, 0.06, 0.1, a);
-}
-)";
-
 const char* kEffectVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -74,10 +50,11 @@ const char* kEffectFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform int uRound;
+uniform float uEdge;
 out vec4 fragColor;
 void main() {
   float a = vColor.a;
-  if (uRound != 0) a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  if (uRound != 0) a *= 1.0 - smoothstep(uEdge, 1.0, length(vUv * 2.0 - 1.0));
   else a *= 1.0 - smoothstep(0.6, 1.0, abs(vUv.y * 2.0 - 1.0)) * 0.6;
   fragColor = vec4(vColor.rgb, a);
 }
@@ -134,18 +111,8 @@ bool MeshBounds(eng::GameObject& go, eng::Vec3& lo, eng::Vec3& hi) {
 
 bool SceneRenderer::Init(std::string& why) {
   if (!lit_.Build(kLitVertexShader, kLitFs, why)) return false;
-  if (!shadow_.Build(kShadowVs, kShadowFs, why)) return false;
   if (!effect_.Build(kEffectVs, kEffectFs, why)) return false;
   if (!worldPass_.Init(why)) return false;
-
-  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-  glGenVertexArrays(1, &quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
   glGenVertexArrays(1, &fxVao_);
   glGenBuffers(1, &fxVbo_);
@@ -344,28 +311,29 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& list) {
 }
 
 void SceneRenderer::DrawShadows() {
-  if (shadows_.empty()) return;
-  shadow_.Use();
-  shadow_.Set("uViewProj", viewProj_);
-  glBindVertexArray(quadVao_);
+  // A blob is a round effect quad: dark, fading out from a quarter of its radius.
+  shadowVerts_.clear();
   for (const Shadow& s : shadows_) {
     eng::Vec3 a = glm::cross(s.normal, eng::Vec3(0, 0, 1));
     if (glm::length(a) < 1e-3f) a = glm::cross(s.normal, eng::Vec3(1, 0, 0));
     a = glm::normalize(a);
     eng::Vec3 b = glm::normalize(glm::cross(a, s.normal));
-    shadow_.Set("uCenter", s.center);
-    shadow_.Set("uAxisA", a * s.radius);
-    shadow_.Set("uAxisB", b * s.radius);
-    shadow_.Set("uAlpha", s.alpha);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    auto corner = [&](float x, float y) {
+      eng::Vec3 p = s.center + a * (s.radius * x) + b * (s.radius * y);
+      return EffectVertex{p.x, p.y, p.z, 0.05f, 0.06f, 0.1f, s.alpha, 0.5f * x + 0.5f, 0.5f * y + 0.5f};
+    };
+    shadowVerts_.insert(shadowVerts_.end(),
+                        {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, -1), corner(1, 1), corner(-1, 1)});
   }
+  DrawEffects(shadowVerts_, true, 0.25f);
 }
 
-void SceneRenderer::DrawEffects(const std::vector<EffectVertex>& verts, bool round) {
+void SceneRenderer::DrawEffects(const std::vector<EffectVertex>& verts, bool round, float edge) {
   if (verts.empty()) return;
   effect_.Use();
   effect_.Set("uViewProj", viewProj_);
   effect_.Set("uRound", round ? 1 : 0);
+  effect_.Set("uEdge", edge);
   glBindVertexArray(fxVao_);
   glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
   // Fresh storage for each upload: rewriting what a queued draw still reads
@@ -447,7 +415,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   lit_.Set("uFog", fog);
   DrawMeshes(opaque_);
   // The world around the road fills in what the opaque meshes leave.
-  worldPass_.Draw(world, view_);
+  worldPass_.Draw(world, view_, lit_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -460,10 +428,15 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
 
   glEnable(GL_CULL_FACE);
   lit_.Use();
+  // The world pass lit its scenery in its own light.
+  SceneLight().SetOn(lit_);
+  lit_.Set("uEye", eye);
+  lit_.Set("uFogColor", fogColor_);
+  lit_.Set("uFog", fog);
   DrawMeshes(transparent_);
   glDisable(GL_CULL_FACE);
-  DrawEffects(trailVerts_, false);
-  DrawEffects(particleVerts_, true);
+  DrawEffects(trailVerts_, false, 0.0f);
+  DrawEffects(particleVerts_, true, 0.55f);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);

@@ -82,14 +82,14 @@ class SceneRenderer {
   void DrawMesh(const MeshDraw& d);
   void DrawMeshes(const std::vector<MeshDraw>& list);
   void DrawShadows();
-  void DrawEffects(const std::vector<EffectVertex>& verts, bool round);
+  // Blended, unlit quads; round ones fade out from `edge` of their radius.
+  void DrawEffects(const std::vector<EffectVertex>& verts, bool round, float edge);
 
-  GlProgram lit_, shadow_, effect_;
+  GlProgram lit_, effect_;
   WorldPass worldPass_;  // sky, sea and far scenery, under everything else
   WorldPass::View view_;
   MeshCache meshes_;
   MeshLayer meshLayer_;  // depth for the meshes in a canvas, over a picture without any
-  GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
 
   eng::Mat4 viewProj_{1};
@@ -99,7 +99,7 @@ class SceneRenderer {
   std::vector<MeshDraw> uiOpaque_, uiTransparent_;
   eng::Vec3 uiLo_{0}, uiHi_{0};  // world bounds of the canvas's meshes
   std::vector<Shadow> shadows_;
-  std::vector<EffectVertex> trailVerts_, particleVerts_;
+  std::vector<EffectVertex> trailVerts_, particleVerts_, shadowVerts_;
   // Found by Gather; valid within one Render call.
   std::vector<eng::TrailRenderer*> trails_;
   std::vector<eng::ParticleSystem*> particles_;

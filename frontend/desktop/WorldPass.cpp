@@ -97,21 +97,6 @@ void main() {
 }
 )";
 
-const char* kSolidFs = R"(
-in vec3 vLight;
-in vec3 vWorld;
-uniform vec3 uColor;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  float d = length(uEye - vWorld);
-  float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(uColor * vLight, uFogColor, fog * fog), 1.0);
-}
-)";
-
 // The key light's travel, as the scene's meshes have it.
 const eng::Vec3 kLightTravel = glm::normalize(eng::Vec3(-0.35f, -1.0f, 0.5f));
 
@@ -137,7 +122,6 @@ float NearestXZ(const std::vector<eng::Vec3>& road, const eng::Vec3& p) {
 bool WorldPass::Init(std::string& why) {
   if (!sky_.Build(kSkyVs, kSkyFs, why)) return false;
   if (!sea_.Build(kSeaVs, kSeaFs, why)) return false;
-  if (!solid_.Build(kLitVertexShader, kSolidFs, why)) return false;
   const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -286,7 +270,7 @@ void WorldPass::Refresh(eng::World& world) {
   pieces_ = Layout(level, pts);
 }
 
-void WorldPass::Draw(eng::World& world, const View& v) {
+void WorldPass::Draw(eng::World& world, const View& v, GlProgram& lit) {
   Refresh(world);
   eng::Vec3 zenith = v.horizon * eng::Vec3(0.52f, 0.68f, 0.93f);
   glEnable(GL_DEPTH_TEST);
@@ -300,24 +284,24 @@ void WorldPass::Draw(eng::World& world, const View& v) {
   auto sphere = eng::Mesh::Primitive("sphere");
   const MeshCache::Entry* gpu = meshes_.Get(sphere);
   if (gpu && !pieces_.empty()) {
-    solid_.Use();
-    solid_.Set("uViewProj", v.viewProj);
+    lit.Use();
+    lit.Set("uViewProj", v.viewProj);
     LitLight light;
     light.toLight = -kLightTravel;
     light.ambientLow = eng::Vec3(0.45f, 0.45f, 0.5f) * 0.62f;
     light.ambientHigh = eng::Vec3(0.7f, 0.76f, 0.86f) * 0.62f;
     light.sun = eng::Vec3(1.0f, 0.94f, 0.82f) * 0.5f;
-    light.SetOn(solid_);
-    solid_.Set("uEye", v.eye);
-    solid_.Set("uFogColor", v.horizon);
-    solid_.Set("uFog", v.fog);
+    light.SetOn(lit);
+    lit.Set("uEye", v.eye);
+    lit.Set("uFogColor", v.horizon);
+    lit.Set("uFog", v.fog);
     glBindVertexArray(gpu->vao);
     for (const Piece& p : pieces_) {
       eng::Mat4 m = glm::scale(glm::translate(eng::Mat4(1), p.position), p.scale);
-      solid_.Set("uModel", m);
-      solid_.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(m))));
-      solid_.Set("uColor", p.color);
-      solid_.Set("uFlat", p.glow);
+      lit.Set("uModel", m);
+      lit.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(m))));
+      lit.Set("uColor", eng::Vec4(p.color, 1.0f));
+      lit.Set("uFlat", p.glow);
       glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     }
   }

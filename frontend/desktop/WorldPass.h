@@ -39,8 +39,12 @@ class WorldPass {
   WorldPass& operator=(const WorldPass&) = delete;
 
   bool Init(std::string& why);
-  // Leaves depth testing on and blending off.
-  void Draw(eng::World& world, const View& v);
+  // Leaves depth testing on and blending off. The scenery is drawn with
+  // lit, the program of the scene's own opaque meshes (kLitVertexShader, a
+  // vec4 uColor, the fog): one program and one way of drawing for both, so
+  // the driver builds its code once. lit's light, eye and fog are left as
+  // this pass set them.
+  void Draw(eng::World& world, const View& v, GlProgram& lit);
 
   // The scenery's layout for a road given as sample points: deterministic
   // in (level, points). Exposed for the look to be checked without a GPU.
@@ -56,7 +60,7 @@ class WorldPass {
  private:
   void Refresh(eng::World& world);
 
-  GlProgram sky_, sea_, solid_;
+  GlProgram sky_, sea_;
   MeshCache meshes_;
   GLuint vao_ = 0, vbo_ = 0;  // the sea's square
   // The sky is a dome of directions around the eye, its colour worked out

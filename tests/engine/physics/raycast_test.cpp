@@ -181,14 +181,46 @@ TEST_F(RaycastTest, AskedOnlyWhetherItHitsARayAnswersAsTheNearestHitRayDoes) {
   rays.push_back({Vec3(1.5f, 2, 12), Vec3(0, -1, 0), 5});  // from inside the crate
   rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 3});      // short of everything
   rays.push_back({Vec3(1, 9, 5), Vec3(0, -1, 0), 0});      // no length
-  int hits = 0;
-  for (uint32_t mask : masks)
-    for (const Ray& r : rays) {
-      RaycastHit hit;
-      const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
-      hits += nearest;
-      EXPECT_EQ(Physics::Raycast(r.origin, r.direction, r.length, mask), nearest)
-          << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask;
-    }
-  EXPECT_GT(hits, 200) << "too few rays hit anything to tell";
+  // Asked at once, and again once the world has stepped long enough for the
+  // objects that stay put to be kept apart from the moving ones.
+  for (int steps : {0, 10}) {
+    Step(steps);
+    int hits = 0;
+    for (uint32_t mask : masks)
+      for (const Ray& r : rays) {
+        RaycastHit hit;
+        const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
+        hits += nearest;
+        EXPECT_EQ(Physics::Raycast(r.origin, r.direction, r.length, mask), nearest)
+            << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask << " after "
+            << steps << " steps";
+      }
+    EXPECT_GT(hits, 200) << "too few rays hit anything to tell";
+  }
+}
+
+// The same on a road turned, tilted and scaled, where the ray is taken into
+// the mesh's own space first: rays fanned out from above and from the sides,
+// every direction also reversed, some ending just short of the surface.
+TEST_F(RaycastTest, AskedOnlyWhetherItHitsATurnedScaledRoadARayAnswersAsTheNearestHitRayDoes) {
+  GameObject* road = Road();
+  road->transform().SetEulerAngles(Vec3(12, 35, -7));
+  road->transform().SetLocalScale(Vec3(1.5f, 0.75f, 1.25f));
+  int hits = 0, rays = 0;
+  for (float x = -4; x <= 14; x += 1.5f)
+    for (float z = -2; z <= 26; z += 1.25f)
+      for (const Vec3& d : {Vec3(0, -1, 0), Vec3(0.3f, -1, 0.2f), Vec3(-0.5f, -0.4f, 0.1f), Vec3(1, -0.05f, 0.3f)})
+        for (float sign : {1.0f, -1.0f})
+          for (float length : {30.0f, 5.5f}) {
+            const Vec3 origin(x, sign > 0 ? 9.0f : -3.0f, z);
+            RaycastHit hit;
+            const bool nearest = Physics::Raycast(origin, d * sign, length, probe, hit);
+            hits += nearest;
+            ++rays;
+            ASSERT_EQ(Physics::Raycast(origin, d * sign, length, probe), nearest)
+                << "from " << x << "," << origin.y << "," << z << " along " << d.x * sign << "," << d.y * sign << ","
+                << d.z * sign << " for " << length;
+          }
+  EXPECT_GT(hits, 200) << "too few rays hit the road to tell";
+  EXPECT_GT(rays - hits, 200) << "too few rays miss the road to tell";
 }
