@@ -269,7 +269,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   Impl& m = *impl_;
   m.Refresh();
   Impl::ClosestRay cb(ray.from, ray.to, m, layerMask);
-  m.query.rayTest(ray.from, ray.to, cb);
+  m.NearestHit(cb);
   if (!cb.hasHit()) return false;
   int slot = cb.m_collisionObject->getUserIndex();
   hit.point = FromBt(cb.m_hitPointWorld);

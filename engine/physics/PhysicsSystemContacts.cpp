@@ -3,10 +3,7 @@
 
 #include <cstring>
 
-#include "engine/physics/RayBox.h"
-
-// Trigger overlaps found in the query world and turned into reports, and
-// which colliders a ray may hit.
+// Trigger overlaps found in the query world and turned into reports.
 
 namespace eng {
 
@@ -154,62 +151,6 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   }
   overlapping = std::move(keys);
   return reports;
-}
-
-bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const {
-  auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-  int slot = co->getUserIndex();
-  if (slot < 0 || slot >= static_cast<int>(colliders.size()) || !colliders[slot]) return false;
-  Collider* c = colliders[slot]->collider.get();
-  if (!c) return false;
-  int layer = c->gameObject().layer();
-  if (!(layer >= 0 && layer < 32 && ((mask >> layer) & 1u))) return false;
-  MeshShapes::Ready(co->getCollisionShape());
-  return true;
-}
-
-bool PhysicsSystem::Impl::AnyRay::needsCollision(btBroadphaseProxy* proxy) const {
-  if (!impl.Accepts(proxy, mask)) return false;
-  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  const auto* shape = object->getCollisionShape();
-  const MeshTree* tree = MeshShapes::Tree(shape);
-  if (!tree) return true;  // Bullet tests it
-  // The ray in the mesh's own space, as Bullet puts it there.
-  const btTransform toLocal = object->getWorldTransform().inverse();
-  const btStridingMeshInterface& triangles = *static_cast<const btBvhTriangleMeshShape*>(shape)->getMeshInterface();
-  // Bullet asks through a const view of the callback it was handed; the
-  // callback itself is ours and not const.
-  if (tree->AnyHit(triangles, toLocal * from, toLocal * to, m_closestHitFraction, m_flags))
-    const_cast<AnyRay*>(this)->Hit(object);
-  return false;  // tested here
-}
-
-bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
-  const RayBox box(ray.from, ray.to);  // as Bullet's world hands it to the broadphase
-  btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
-  from.setOrigin(ray.from);
-  to.setOrigin(ray.to);
-  for (const btDbvt& tree : queryBroadphase.m_sets) {
-    if (!tree.m_root) continue;
-    rayStack.clear();
-    rayStack.push_back(tree.m_root);
-    while (!rayStack.empty()) {
-      const btDbvtNode* node = rayStack.back();
-      rayStack.pop_back();
-      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-      if (!box.Crosses(bounds)) continue;
-      if (node->isinternal()) {
-        rayStack.push_back(node->childs[0]);
-        rayStack.push_back(node->childs[1]);
-        continue;
-      }
-      auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-      if (ray.needsCollision(object->getBroadphaseHandle()))
-        btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), ray);
-      if (ray.hasHit()) return true;
-    }
-  }
-  return false;
 }
 
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {

@@ -2,7 +2,8 @@
 // Internal to the physics module: what PhysicsSystem keeps of the scene in
 // Bullet. The work is split along its seams:
 //   PhysicsSystemSync.cpp      colliders and bodies brought in step with the scene
-//   PhysicsSystemContacts.cpp  trigger overlaps found and reported, and rays
+//   PhysicsSystemContacts.cpp  trigger overlaps found and reported
+//   PhysicsSystemRays.cpp      rays
 //   PhysicsSystem.cpp          registration, the step and the public queries
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -357,7 +358,13 @@ struct PhysicsSystem::Impl {
   // rest of both trees after that; the answer is the same, since it is
   // only whether some object reached has a hit.
   bool AnyHit(AnyRay& ray);
-  std::vector<const btDbvtNode*> rayStack;  // AnyHit's, its room kept
+  // The nearest hit of `ray`, as Bullet's world ray test finds it: the same
+  // walk of both trees in the same order (which of two equally near hits is
+  // kept depends on it), each box by the same test and each object reached
+  // tested the same way, without the calls through Bullet's callbacks at
+  // every node and the walk of both trees after a hit at the ray's start.
+  void NearestHit(ClosestRay& ray);
+  std::vector<const btDbvtNode*> rayStack;  // the walks', its room kept
 
   // Keeps the nearest hit of every collider (a mesh may be hit many times).
   struct AllRay : btCollisionWorld::RayResultCallback {

@@ -7,6 +7,8 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineMesh.h"
 
+#include <sstream>
+
 using namespace eng;
 using namespace physics_test;
 
@@ -223,4 +225,71 @@ TEST_F(RaycastTest, AskedOnlyWhetherItHitsATurnedScaledRoadARayAnswersAsTheNeare
           }
   EXPECT_GT(hits, 200) << "too few rays hit the road to tell";
   EXPECT_GT(rays - hits, 200) << "too few rays miss the road to tell";
+}
+
+// The nearest-hit ray finds what the all-hits ray finds first: the same
+// collider at the same distance with the same normal, or one of those tied
+// for nearest. A row of crates and coins over the road gives the broadphase
+// trees some depth; asked at once, once the still objects have been moved
+// to the tree of those that stay put, and with one crate moved back out of it.
+TEST_F(RaycastTest, TheNearestHitOfARayIsTheFirstOfAllItsHits) {
+  Road();
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 10; ++i) {
+    GameObject* crate = Make("Crate" + std::to_string(i), Vec3(0.4f + 0.15f * i, 1.6f + i * 0.4f, 1.5f + i * 2));
+    crate->AddComponent<BoxCollider>()->SetSize(Vec3(0.8f, 0.6f, 0.8f));
+    crate->SetLayer(i % 3 ? Layers::Default : Layers::Ray);
+    crates.push_back(crate);
+    TriggerBox("Coin" + std::to_string(i), Vec3(1.6f - 0.1f * i, 2.4f + i * 0.4f, 2.5f + i * 2), Vec3(0.5f))
+        ->SetLayer(Layers::RayAndTrigger);
+  }
+  const uint32_t masks[] = {probe, Layers::Mask({"Ray"}), Layers::Mask({"Default"}), Physics::AllLayers};
+  struct Ray {
+    Vec3 origin, direction;
+    float length;
+  };
+  std::vector<Ray> rays;
+  for (float x = -0.25f; x <= 2.25f; x += 0.25f)
+    for (float z = -1; z <= 22; z += 0.5f) {
+      rays.push_back({Vec3(x, 9, z), Vec3(0, -1, 0), 12});
+      rays.push_back({Vec3(x, -2, z), Vec3(0.1f, 1, 0.05f), 12});  // from under the road, up through it
+    }
+  for (float y = 0.5f; y <= 6; y += 0.25f) {
+    rays.push_back({Vec3(-3, y, 6), Vec3(1, 0, 0.1f), 10});
+    rays.push_back({Vec3(1, y + 0.2f, -2), Vec3(0, 0.2f, 1), 30});  // along the row
+    rays.push_back({Vec3(1.2f, y + 0.4f, 24), Vec3(-0.02f, -0.2f, -1), 30});  // back along it
+  }
+  int compared = 0;
+  for (int stage = 0; stage < 3; ++stage) {
+    if (stage == 1) Step(10);
+    if (stage == 2) {
+      crates[4]->transform().SetPosition(Vec3(1, 3.2f, 9.5f));
+      Step(1);
+    }
+    for (uint32_t mask : masks)
+      for (const Ray& r : rays) {
+        RaycastHit hit;
+        const bool nearest = Physics::Raycast(r.origin, r.direction, r.length, mask, hit);
+        const std::vector<RaycastHit> all = Physics::RaycastAll(r.origin, r.direction, r.length, mask);
+        const auto where = [&] {
+          std::ostringstream s;
+          s << "from " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " mask " << mask << " stage " << stage;
+          return s.str();
+        };
+        ASSERT_EQ(nearest, !all.empty()) << where();
+        if (!nearest) continue;
+        ++compared;
+        EXPECT_EQ(hit.distance, all[0].distance) << where();
+        bool among = false;
+        for (const RaycastHit& h : all)
+          if (h.distance == all[0].distance && h.collider.get() == hit.collider.get()) {
+            among = true;
+            EXPECT_EQ(hit.normal, h.normal) << where();
+            EXPECT_NEAR(glm::length(hit.point - h.point), 0.0f, 1e-4f) << where();
+          }
+        EXPECT_TRUE(among) << where() << ": hit " << hit.collider->gameObject().name() << ", first of all "
+                           << all[0].collider->gameObject().name();
+      }
+  }
+  EXPECT_GT(compared, 1000) << "too few rays hit anything to tell";
 }

@@ -1,0 +1,100 @@
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsSystemImpl.h"
+
+#include "engine/physics/RayBox.h"
+
+// Rays in the query world: which colliders a ray may hit, and the walks of
+// the broadphase's trees that find its hits.
+
+namespace eng {
+bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const {
+  auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  int slot = co->getUserIndex();
+  if (slot < 0 || slot >= static_cast<int>(colliders.size()) || !colliders[slot]) return false;
+  Collider* c = colliders[slot]->collider.get();
+  if (!c) return false;
+  int layer = c->gameObject().layer();
+  if (!(layer >= 0 && layer < 32 && ((mask >> layer) & 1u))) return false;
+  MeshShapes::Ready(co->getCollisionShape());
+  return true;
+}
+
+bool PhysicsSystem::Impl::AnyRay::needsCollision(btBroadphaseProxy* proxy) const {
+  if (!impl.Accepts(proxy, mask)) return false;
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* shape = object->getCollisionShape();
+  const MeshTree* tree = MeshShapes::Tree(shape);
+  if (!tree) return true;  // Bullet tests it
+  // The ray in the mesh's own space, as Bullet puts it there.
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btStridingMeshInterface& triangles = *static_cast<const btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+  // Bullet asks through a const view of the callback it was handed; the
+  // callback itself is ours and not const.
+  if (tree->AnyHit(triangles, toLocal * from, toLocal * to, m_closestHitFraction, m_flags))
+    const_cast<AnyRay*>(this)->Hit(object);
+  return false;  // tested here
+}
+
+namespace {
+
+// Bullet's broadphase ray walk: both trees, the fixed one second, each node
+// whose box the ray crosses (by the same test), the second child before the
+// first. Hands each object reached to `reach`, in that order, until it
+// returns true.
+template <class Reach>
+void WalkRay(const btDbvtBroadphase& broadphase, const RayBox& box, std::vector<const btDbvtNode*>& stack,
+             Reach&& reach) {
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      if (!box.Crosses(bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+        continue;
+      }
+      if (reach(*static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject))) return;
+    }
+  }
+}
+
+// The ray's ends as Bullet's world ray test hands them to each object's test.
+struct RayEnds {
+  RayEnds(const btVector3& a, const btVector3& b) {
+    from.setIdentity();
+    from.setOrigin(a);
+    to.setIdentity();
+    to.setOrigin(b);
+  }
+  btTransform from, to;
+};
+
+}  // namespace
+
+bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
+  const RayEnds ends(ray.from, ray.to);
+  WalkRay(queryBroadphase, RayBox(ray.from, ray.to), rayStack, [&](btCollisionObject& object) {
+    if (ray.needsCollision(object.getBroadphaseHandle()))
+      btCollisionWorld::rayTestSingle(ends.from, ends.to, &object, object.getCollisionShape(),
+                                      object.getWorldTransform(), ray);
+    return ray.hasHit();
+  });
+  return ray.hasHit();
+}
+
+void PhysicsSystem::Impl::NearestHit(ClosestRay& ray) {
+  const RayEnds ends(ray.m_rayFromWorld, ray.m_rayToWorld);
+  WalkRay(queryBroadphase, RayBox(ray.m_rayFromWorld, ray.m_rayToWorld), rayStack, [&](btCollisionObject& object) {
+    if (ray.needsCollision(object.getBroadphaseHandle()))
+      btCollisionWorld::rayTestSingle(ends.from, ends.to, &object, object.getCollisionShape(),
+                                      object.getWorldTransform(), ray);
+    return ray.m_closestHitFraction == btScalar(0);  // nothing can be nearer
+  });
+}
+
+}  // namespace eng
