@@ -457,7 +457,7 @@ int RunDesktop(const DesktopOptions& opt) {
       lv.eye = sv.eye;
       lv.fogColor = sv.horizon;
       lv.fog = sv.fog;
-      if (eng::Camera* cam = eng::Camera::main()) {
+      if (eng::Camera* cam = scene.camera()) {
         lv.camRight = cam->transform().rotation() * eng::Vec3(1, 0, 0);
         lv.camUp = cam->transform().rotation() * eng::Vec3(0, 1, 0);
       }

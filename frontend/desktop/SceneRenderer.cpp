@@ -358,6 +358,7 @@ void SceneRenderer::Render(eng::World& world, int width, int height) {
   meshLayer_.Tick();
 
   eng::Camera* cam = eng::Camera::main();
+  camera_ = eng::Ref<eng::Camera>(cam);
   eng::Color bg = cam ? cam->backgroundColor() : eng::Color{0.08f, 0.09f, 0.12f, 1};
   fogColor_ = {bg.r, bg.g, bg.b};
   glDisable(GL_SCISSOR_TEST);

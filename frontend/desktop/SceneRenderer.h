@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "frontend/desktop/FeelFx.h"
 #include "frontend/desktop/GlProgram.h"
 #include "frontend/desktop/MeshCache.h"
@@ -46,6 +47,9 @@ class SceneRenderer {
 
   // The camera and fog of the last Render, for what is drawn in the world after it.
   const WorldPass::View& view() const { return view_; }
+  // The camera the last Render drew through (eng::Camera::main() then, which
+  // walks the whole scene); null when there was none.
+  eng::Camera* camera() const { return camera_.get(); }
 
   // Effects that change how meshes are drawn (hits, pickups); none by default.
   void SetFeel(FeelFx* feel) { feel_ = feel; }
@@ -88,6 +92,7 @@ class SceneRenderer {
   GlProgram lit_, effect_;
   WorldPass worldPass_;  // sky, sea and far scenery, under everything else
   WorldPass::View view_;
+  eng::Ref<eng::Camera> camera_;
   MeshCache meshes_;
   MeshLayer meshLayer_;  // depth for the meshes in a canvas, over a picture without any
   GLuint fxVao_ = 0, fxVbo_ = 0;
