@@ -21,7 +21,9 @@ class GameObject;
 // the counter's value from when it did, and asks ChangedSince(that value):
 // true when the transform or any ancestor changed after it. Nothing is
 // pushed down the hierarchy, so a change costs the same however many nodes
-// hang below it.
+// hang below it. Each change is noted up the chain instead, one step per
+// ancestor (changedBelow): whoever derives something from a whole subtree
+// asks its top whether anything in it changed.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -48,6 +50,9 @@ class Transform {
   }
   // The counter's current value: stamps taken now are current.
   static uint64_t changeCount() { return changes_; }
+  // The counter's value at the latest change of this transform or of one
+  // below it (0: none yet).
+  uint64_t changedBelow() const { return changedBelow_; }
   // A watched transform's changes also count in SceneChanges::watched(), and
   // are kept in watchedChangeBelow() of it and every ancestor (the UI watches
   // its rect nodes, so that an unchanged part of the UI is not laid out again).
@@ -131,11 +136,13 @@ class Transform {
   }
   void Touch() {
     version_ = ++changes_;
+    for (Transform* t = this; t; t = t->parent_) t->changedBelow_ = version_;
     if (watched_) NoteWatchedChange();
   }
 
   static inline uint64_t changes_ = 0;
   uint64_t version_ = 0;
+  uint64_t changedBelow_ = 0;
   // localToWorldMatrix() is composed from this node up: partial_[i] is the
   // local matrix times those of the first i ancestors, the last one the
   // world matrix. As of worldStamp_, each holds while neither this node nor

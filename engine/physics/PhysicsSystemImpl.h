@@ -290,6 +290,18 @@ struct PhysicsSystem::Impl {
 
   Seen Now() const;
 
+  // The colliders by the top of their hierarchy, each list in slot order,
+  // as of the scene structure and the collider structure they were made
+  // for. A hierarchy in which no transform changed since the last refresh
+  // holds no collider that moved, so its colliders need no look.
+  struct RootGroup {
+    const Transform* root;
+    std::vector<int> slots;
+  };
+  std::vector<RootGroup> rootGroups;
+  uint64_t groupsScene = ~0ull, groupsStructure = ~0ull;
+  void GroupByRoot();
+
   // Brings Bullet up to date with the scene: which colliders belong to which
   // body, their shapes and their placement. Only what changed since the last
   // refresh is looked at: a collider whose transform chain, shape, trigger

@@ -251,11 +251,9 @@ void PhysicsSystem::Impl::Refresh() {
   // sit next to each other here, so the chain is walked once per parent.
   const Transform* walkedParent = nullptr;
   uint64_t parentChange = 0;
-  for (auto& ep : colliders) {
-    if (!ep) continue;
-    ColliderEntry& e = *ep;
+  auto look = [&](ColliderEntry& e) {
     Collider* c = e.collider.get();
-    if (!c) continue;
+    if (!c) return;
     const Transform& t = *e.transform;
     if (t.parent() != walkedParent) {
       walkedParent = t.parent();
@@ -263,11 +261,11 @@ void PhysicsSystem::Impl::Refresh() {
       for (const Transform* a = walkedParent; a; a = a->parent()) parentChange = std::max(parentChange, a->version());
     }
     bool moved = t.version() > e.synced || parentChange > e.synced;
-    if (!moved && onlyMoves && (sourcesKept || e.kind != Collider::Shape::Kind::Mesh)) continue;
+    if (!moved && onlyMoves && (sourcesKept || e.kind != Collider::Shape::Kind::Mesh)) return;
     uint64_t source = c->sourceVersion();
     if (!moved && !e.rebuild && !e.reattach && c->shapeVersion() == e.builtVersion && source == e.builtSource &&
         c->isTrigger() == e.trigger && e.attachEpoch == bodyEpoch)
-      continue;
+      return;
     e.synced = now.transforms;
     Pose pose;
     // A collider on its body's own object stands where the body was just read.
@@ -298,7 +296,7 @@ void PhysicsSystem::Impl::Refresh() {
     }
     if (!replace) {
       SyncPose(e, *c, pose);
-      continue;
+      return;
     }
     Detach(e);
     if (reshape) {
@@ -314,12 +312,48 @@ void PhysicsSystem::Impl::Refresh() {
     e.rebuild = e.reattach = false;
     e.pose = pose;
     Attach(e, *c, pose);
+  };
+  // With nothing but moves since the last refresh, only the hierarchies in
+  // which something moved are looked at; their colliders are taken in slot
+  // order all the same, as the broadphase is handed their new bounds in it.
+  const std::vector<int>* only = nullptr;
+  int changedGroups = -1;  // unknown: every collider is looked at
+  if (sourcesKept && groupsScene == scene && groupsStructure == now.structure) {
+    changedGroups = 0;
+    for (const RootGroup& g : rootGroups)
+      if (g.root->changedBelow() > refreshed.transforms) {
+        ++changedGroups;
+        only = &g.slots;
+      }
+  }
+  if (changedGroups == 1) {
+    for (int slot : *only)
+      if (auto& ep = colliders[slot]) look(*ep);
+  } else if (changedGroups != 0) {
+    for (auto& ep : colliders)
+      if (ep) look(*ep);
   }
   for (auto& bp : bodies)
     if (bp && bp->body && bp->massDirty) RecomputeMass(*bp);
   if (reshaped) meshShapes.Trim();
   refreshed = Now();
   refreshedScene = SceneChanges::structure();
+  if (groupsScene != refreshedScene || groupsStructure != structure) GroupByRoot();
+}
+
+void PhysicsSystem::Impl::GroupByRoot() {
+  rootGroups.clear();
+  for (int slot = 0; slot < static_cast<int>(colliders.size()); ++slot) {
+    const ColliderEntry* e = colliders[slot].get();
+    if (!e || !e->collider.get()) continue;  // looked at only to be passed over
+    const Transform* root = e->transform;
+    while (root->parent()) root = root->parent();
+    auto g = std::find_if(rootGroups.begin(), rootGroups.end(), [root](const RootGroup& x) { return x.root == root; });
+    if (g == rootGroups.end()) g = rootGroups.insert(rootGroups.end(), RootGroup{root, {}});
+    g->slots.push_back(slot);
+  }
+  groupsScene = SceneChanges::structure();
+  groupsStructure = structure;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -166,6 +167,49 @@ TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
   b->transform().SetParent(&c->transform());
   EXPECT_EQ(c->transform().parent(), &b->transform());
   EXPECT_EQ(b->transform().parent(), nullptr);
+}
+
+// A change is noted at the transform and every ancestor, and nowhere else:
+// in a tree root > (mid > (leaf, twin), side), each change marks exactly the
+// nodes listed; a set to the value already held marks nothing, and a node
+// moved under another parent marks its new chain.
+TEST(Transform, AChangeIsNotedUpItsChainAndNowhereElse) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform& mid, Transform& leaf, Transform& side)> change;
+    std::vector<const char*> marked;
+  };
+  const Case cases[] = {
+      {"leaf moved", [](Transform&, Transform& leaf, Transform&) { leaf.SetLocalPosition({1, 2, 3}); },
+       {"root", "mid", "leaf"}},
+      {"leaf turned", [](Transform&, Transform& leaf, Transform&) { leaf.SetLocalEulerAngles({0, 30, 0}); },
+       {"root", "mid", "leaf"}},
+      {"mid scaled", [](Transform& mid, Transform&, Transform&) { mid.SetLocalScale({2, 2, 2}); }, {"root", "mid"}},
+      {"side placed in world", [](Transform&, Transform&, Transform& side) { side.SetPosition({0, -4, 0}); },
+       {"root", "side"}},
+      {"leaf set to where it is", [](Transform&, Transform& leaf, Transform&) { leaf.SetLocalPosition({0, 1, 0}); },
+       {}},
+      {"leaf moved under side", [](Transform&, Transform& leaf, Transform& side) { leaf.SetParent(&side); },
+       {"root", "leaf", "side"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* root = w.CreateObject("root");
+    GameObject* mid = w.CreateObject("mid", &root->transform());
+    GameObject* leaf = w.CreateObject("leaf", &mid->transform());
+    GameObject* twin = w.CreateObject("twin", &mid->transform());
+    GameObject* side = w.CreateObject("side", &root->transform());
+    leaf->transform().SetLocalPosition({0, 1, 0});
+    twin->transform().SetLocalPosition({0, 2, 0});
+    side->transform().SetLocalPosition({3, 0, 0});
+    const uint64_t stamp = Transform::changeCount();
+    c.change(mid->transform(), leaf->transform(), side->transform());
+    std::vector<std::string> marked;
+    for (GameObject* g : {root, mid, leaf, twin, side})
+      if (g->transform().changedBelow() > stamp) marked.push_back(g->name());
+    EXPECT_EQ(marked, std::vector<std::string>(c.marked.begin(), c.marked.end()));
+  }
 }
 
 TEST(Transform, SiblingOrderAndPathLookup) {

@@ -202,35 +202,48 @@ TEST_F(PhysicsTest, ASingleChangeBetweenStepsIsSeenAtTheNext) {
       {"mesh", [&](GameObject*, GameObject*, GameObject*, GameObject* sheet) { sheet->GetComponent<MeshFilter>()->SetMesh(strip(0)); },
        Log{"enter Sheet"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    World w;
-    GameObject* probe = w.CreateObject("Probe");
-    probe->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    auto* ball = probe->AddComponent<SphereCollider>();
-    ball->SetRadius(4);
-    ball->SetIsTrigger(true);
-    auto* heard = probe->AddComponent<Recorder>();
-    // Rack (at x = 6) > Shelf > A and B, side by side at x = 6 and 12, out of
-    // the probe's reach (4).
-    GameObject* rack = w.CreateObject("Rack");
-    rack->transform().SetPosition(Vec3(6, 0, 0));
-    GameObject* shelf = w.CreateObject("Shelf", &rack->transform());
-    GameObject* a = w.CreateObject("A", &shelf->transform());
-    a->AddComponent<BoxCollider>();
-    GameObject* b = w.CreateObject("B", &shelf->transform());
-    b->transform().SetLocalPosition(Vec3(6, 0, 0));
-    b->AddComponent<BoxCollider>();
-    GameObject* sheet = w.CreateObject("Sheet");
-    sheet->AddComponent<MeshFilter>()->SetMesh(strip(20));
-    sheet->AddComponent<MeshCollider>();
-    w.Frame(0.02f);
-    w.Frame(0.02f);
-    ASSERT_TRUE(heard->Take().empty());
-    c.change(rack, a, b, sheet);
-    w.Frame(0.02f);
-    EXPECT_EQ(heard->Take(), c.heard);
-  }
+  // Each with the probe kept still, so that the one hierarchy that changes
+  // is looked at alone, and with it drifting a little every step, as a
+  // rider does, so that two are.
+  for (const Case& c : cases)
+    for (bool drifting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (drifting ? ", probe drifting" : ", probe still"));
+      World w;
+      GameObject* probe = w.CreateObject("Probe");
+      probe->AddComponent<Rigidbody>()->SetIsKinematic(true);
+      auto* ball = probe->AddComponent<SphereCollider>();
+      ball->SetRadius(4);
+      ball->SetIsTrigger(true);
+      auto* heard = probe->AddComponent<Recorder>();
+      // Rack (at x = 6) > Shelf > A and B, side by side at x = 6 and 12, out of
+      // the probe's reach (4).
+      GameObject* rack = w.CreateObject("Rack");
+      rack->transform().SetPosition(Vec3(6, 0, 0));
+      GameObject* shelf = w.CreateObject("Shelf", &rack->transform());
+      GameObject* a = w.CreateObject("A", &shelf->transform());
+      a->AddComponent<BoxCollider>();
+      GameObject* b = w.CreateObject("B", &shelf->transform());
+      b->transform().SetLocalPosition(Vec3(6, 0, 0));
+      b->AddComponent<BoxCollider>();
+      GameObject* sheet = w.CreateObject("Sheet");
+      sheet->AddComponent<MeshFilter>()->SetMesh(strip(20));
+      sheet->AddComponent<MeshCollider>();
+      auto frame = [&] {
+        if (drifting) probe->transform().SetPosition(probe->transform().position() + Vec3(0, 0, 0.01f));
+        w.Frame(0.02f);
+      };
+      frame();
+      frame();
+      ASSERT_TRUE(heard->Take().empty());
+      c.change(rack, a, b, sheet);
+      frame();
+      EXPECT_EQ(heard->Take(), c.heard);
+      // Nothing more happens while the change stays as it is.
+      frame();
+      Log stays;
+      for (const std::string& e : c.heard) stays.push_back("stay" + e.substr(5));
+      EXPECT_EQ(heard->Take(), stays);
+    }
   // The mesh taken away with its filter: the sheet no longer reports.
   World w;
   GameObject* probe = w.CreateObject("Probe");
