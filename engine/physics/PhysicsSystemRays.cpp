@@ -63,36 +63,41 @@ void WalkRay(const btDbvtBroadphase& broadphase, const RayBox& box, std::vector<
   }
 }
 
-// The ray's ends as Bullet's world ray test hands them to each object's test.
-struct RayEnds {
-  RayEnds(const btVector3& a, const btVector3& b) {
-    from.setIdentity();
-    from.setOrigin(a);
-    to.setIdentity();
-    to.setOrigin(b);
+// What Bullet's world ray test does with each object its walk reaches: the
+// object tested, if the ray looks at it, with the ray's ends as it hands
+// them over.
+class ObjectTest {
+ public:
+  ObjectTest(const btVector3& a, const btVector3& b) {
+    from_.setIdentity();
+    from_.setOrigin(a);
+    to_.setIdentity();
+    to_.setOrigin(b);
   }
-  btTransform from, to;
+  void operator()(btCollisionObject& object, btCollisionWorld::RayResultCallback& ray) const {
+    if (ray.needsCollision(object.getBroadphaseHandle()))
+      btCollisionWorld::rayTestSingle(from_, to_, &object, object.getCollisionShape(), object.getWorldTransform(), ray);
+  }
+
+ private:
+  btTransform from_, to_;
 };
 
 }  // namespace
 
 bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
-  const RayEnds ends(ray.from, ray.to);
+  const ObjectTest test(ray.from, ray.to);
   WalkRay(queryBroadphase, RayBox(ray.from, ray.to), rayStack, [&](btCollisionObject& object) {
-    if (ray.needsCollision(object.getBroadphaseHandle()))
-      btCollisionWorld::rayTestSingle(ends.from, ends.to, &object, object.getCollisionShape(),
-                                      object.getWorldTransform(), ray);
+    test(object, ray);
     return ray.hasHit();
   });
   return ray.hasHit();
 }
 
 void PhysicsSystem::Impl::NearestHit(ClosestRay& ray) {
-  const RayEnds ends(ray.m_rayFromWorld, ray.m_rayToWorld);
+  const ObjectTest test(ray.m_rayFromWorld, ray.m_rayToWorld);
   WalkRay(queryBroadphase, RayBox(ray.m_rayFromWorld, ray.m_rayToWorld), rayStack, [&](btCollisionObject& object) {
-    if (ray.needsCollision(object.getBroadphaseHandle()))
-      btCollisionWorld::rayTestSingle(ends.from, ends.to, &object, object.getCollisionShape(),
-                                      object.getWorldTransform(), ray);
+    test(object, ray);
     return ray.m_closestHitFraction == btScalar(0);  // nothing can be nearer
   });
 }
