@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Ten hours of play: a run still going when the test stops it (ten minutes
+// of it take less than a fifth of a second).
+constexpr const char* kLongRun = "36000";
+
 // The game started in the background; killed (SIGKILL) when dropped.
 class Background {
  public:
@@ -68,7 +72,7 @@ TEST(Saves, ASecondCopyIsRefusedWhileTheFirstRunsAndNotAfterItWasKilled) {
   auto work = TempDir("twocopies");
   fs::remove_all(work);
   auto data = work / "data";
-  Background first({"--seconds", "600", "--data-dir", data.string()});
+  Background first({"--seconds", kLongRun, "--data-dir", data.string()});
   ASSERT_TRUE(WaitForHolder(data, first.pid()));
 
   auto second = RunHeadless({"--frames", "5", "--data-dir", data.string()}, work);
@@ -97,7 +101,7 @@ TEST(Saves, AKilledRunKeepsEveryTraceLineItWrote) {
   fs::remove_all(work);
   auto data = work / "data";
   auto trace = work / "killed.jsonl";
-  Background run({"--seconds", "600", "--data-dir", data.string(), "--trace", trace.string()});
+  Background run({"--seconds", kLongRun, "--data-dir", data.string(), "--trace", trace.string()});
   ASSERT_TRUE(WaitForHolder(data, run.pid()));
   // The first frame opens the main screen; give it a moment, then kill.
   for (int i = 0; i < 300 && (!fs::exists(trace) || fs::file_size(trace) == 0); ++i)
@@ -118,7 +122,7 @@ TEST(Saves, SigtermEndsTheRunWithTheSavesFlushed) {
   auto work = TempDir("sigterm");
   fs::remove_all(work);
   auto data = work / "data";
-  Background run({"--seconds", "600", "--data-dir", data.string(), "--pref", "3_Level=int:4"});
+  Background run({"--seconds", kLongRun, "--data-dir", data.string(), "--pref", "3_Level=int:4"});
   ASSERT_TRUE(WaitForHolder(data, run.pid()));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   int status = run.Kill(SIGTERM);
