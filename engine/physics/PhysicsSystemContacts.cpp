@@ -118,7 +118,23 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   // What performDiscreteCollisionDetection does, with the bounds of the
   // objects that have not moved since they were handed over left as they are.
   UpdateQueryBounds();
+  btDbvt& fixed = queryBroadphase.m_sets[1];
+  const int fixedBefore = fixed.m_leaves;
   query.computeOverlappingPairs();
+  // Objects that have stayed put a while go over to the tree of those that
+  // stay put, one insertion at a time, and Bullet barely rebalances it: a
+  // road built piece by piece gives a tree whose boxes overlap so much that
+  // a ray straight down crosses a fifth of them, and the search for the
+  // trigger pairs walks as many. Whenever an eighth of its objects have come
+  // in since, the tree is built again from the top. Which pairs overlap and
+  // what rays hit is the same in any tree; only the order in which they are
+  // found changes, and neither the reports (ordered by collider) nor the
+  // rays (a tie goes to the collider made first) depend on it.
+  fixedInserted += fixed.m_leaves - fixedBefore;  // the search only adds to it
+  if (fixedInserted > 0 && fixedInserted * 8 >= fixed.m_leaves) {
+    fixed.optimizeTopDown(kFixedTreeLeafGroup);
+    fixedInserted = 0;
+  }
   queryDispatcher.dispatchAllCollisionPairs(queryBroadphase.getOverlappingPairCache(), query.getDispatchInfo(),
                                             &queryDispatcher);
   std::vector<Overlap> found = plainFound;

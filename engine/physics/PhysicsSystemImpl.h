@@ -37,6 +37,10 @@ namespace eng {
 namespace physics {
 
 constexpr float kOverlapSlop = 1e-4f;  // penetration needed to count as overlapping
+// The query broadphase's tree of still objects is rebuilt from the top down
+// to groups of this many leaves, each group merged bottom up (Bullet's own
+// default, 128, makes the rebuild cost more than it saves).
+constexpr int kFixedTreeLeafGroup = 8;
 // A pair whose depth is plainly this far past the slop, either way, is
 // decided without Bullet's general test, which would measure the same give
 // or take rounding far below this.
@@ -233,6 +237,9 @@ struct PhysicsSystem::Impl {
   int liveColliders = 0, liveBodies = 0;
   std::vector<uint64_t> overlapping;  // pair keys of the last step, sorted
   std::vector<Overlap> plainFound;    // overlaps decided without Bullet in the detection under way
+  // Objects that came into the query broadphase's tree of those that stay
+  // put since it was last rebuilt (FindOverlaps).
+  int fixedInserted = 0;
   bool warnedConcave = false;
   Vec3 gravity{0, -9.81f, 0};
 
@@ -370,11 +377,11 @@ struct PhysicsSystem::Impl {
   // rest of both trees after that; the answer is the same, since it is
   // only whether some object reached has a hit.
   bool AnyHit(AnyRay& ray);
-  // The nearest hit of `ray`, as Bullet's world ray test finds it: the same
-  // walk of both trees in the same order (which of two equally near hits is
-  // kept depends on it), each box by the same test and each object reached
-  // tested the same way, without the calls through Bullet's callbacks at
-  // every node and the walk of both trees after a hit at the ray's start.
+  // The nearest hit of `ray`: the objects Bullet's broadphase walk reaches,
+  // each tested as Bullet's world ray test does. Of two colliders hit at
+  // exactly the same distance (two road pieces meeting under the ray) the
+  // one made first is kept, as RaycastAll orders them; Bullet keeps the one
+  // its walk reaches first, which depends on how its trees were built up.
   void NearestHit(ClosestRay& ray);
   std::vector<const btDbvtNode*> rayStack;  // the walks', its room kept
 

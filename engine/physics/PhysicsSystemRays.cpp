@@ -3,6 +3,8 @@
 
 #include "engine/physics/RayBox.h"
 
+#include <cmath>
+
 // Rays in the query world: which colliders a ray may hit, and the walks of
 // the broadphase's trees that find its hits.
 
@@ -96,8 +98,18 @@ bool PhysicsSystem::Impl::AnyHit(AnyRay& ray) {
 
 void PhysicsSystem::Impl::NearestHit(ClosestRay& ray) {
   const ObjectTest test(ray.m_rayFromWorld, ray.m_rayToWorld);
+  auto id = [this](const btCollisionObject& object) { return colliders[object.getUserIndex()]->id; };
   WalkRay(queryBroadphase, RayBox(ray.m_rayFromWorld, ray.m_rayToWorld), rayStack, [&](btCollisionObject& object) {
+    // Bullet takes a hit only when it is strictly nearer than the one kept.
+    // For a collider made before the one kept, the bar is raised by the
+    // least step a fraction can take, so that a hit at the very same
+    // distance is taken too (nothing lies between the two values); when the
+    // collider has none, the bar goes back where it was.
+    const btScalar kept = ray.m_closestHitFraction;
+    const bool earlier = ray.hasHit() && id(object) < id(*ray.m_collisionObject);
+    if (earlier) ray.m_closestHitFraction = std::nextafter(kept, btScalar(2));
     test(object, ray);
+    if (earlier && ray.m_collisionObject != &object) ray.m_closestHitFraction = kept;
     return ray.m_closestHitFraction == btScalar(0);  // nothing can be nearer
   });
 }

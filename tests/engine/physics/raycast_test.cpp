@@ -228,10 +228,11 @@ TEST_F(RaycastTest, AskedOnlyWhetherItHitsATurnedScaledRoadARayAnswersAsTheNeare
 }
 
 // The nearest-hit ray finds what the all-hits ray finds first: the same
-// collider at the same distance with the same normal, or one of those tied
-// for nearest. A row of crates and coins over the road gives the broadphase
-// trees some depth; asked at once, once the still objects have been moved
-// to the tree of those that stay put, and with one crate moved back out of it.
+// collider (of those tied for nearest, the one made first) at the same
+// distance with the same normal. A row of crates and coins over the road
+// gives the broadphase trees some depth; asked at once, once the still
+// objects have been moved to the tree of those that stay put, and with one
+// crate moved back out of it.
 TEST_F(RaycastTest, TheNearestHitOfARayIsTheFirstOfAllItsHits) {
   Road();
   std::vector<GameObject*> crates;
@@ -279,17 +280,43 @@ TEST_F(RaycastTest, TheNearestHitOfARayIsTheFirstOfAllItsHits) {
         ASSERT_EQ(nearest, !all.empty()) << where();
         if (!nearest) continue;
         ++compared;
+        EXPECT_EQ(hit.collider.get(), all[0].collider.get())
+            << where() << ": hit " << hit.collider->gameObject().name() << ", first of all "
+            << all[0].collider->gameObject().name();
         EXPECT_EQ(hit.distance, all[0].distance) << where();
-        bool among = false;
-        for (const RaycastHit& h : all)
-          if (h.distance == all[0].distance && h.collider.get() == hit.collider.get()) {
-            among = true;
-            EXPECT_EQ(hit.normal, h.normal) << where();
-            EXPECT_NEAR(glm::length(hit.point - h.point), 0.0f, 1e-4f) << where();
-          }
-        EXPECT_TRUE(among) << where() << ": hit " << hit.collider->gameObject().name() << ", first of all "
-                           << all[0].collider->gameObject().name();
+        EXPECT_EQ(hit.normal, all[0].normal) << where();
+        EXPECT_NEAR(glm::length(hit.point - all[0].point), 0.0f, 1e-4f) << where();
       }
   }
   EXPECT_GT(compared, 1000) << "too few rays hit anything to tell";
+}
+
+// Of colliders hit at exactly the same distance the one made first is the
+// nearest hit, however the broadphase happens to hold them: pairs of boxes
+// in the same place, with none to three unrelated boxes made between the
+// two, asked at once and again once the still ones have gone over to the
+// tree of those that stay put (and it has been built again).
+TEST_F(RaycastTest, OfCollidersHitAtTheSameDistanceTheOneMadeFirstIsTheNearest) {
+  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // (made first, made second)
+  for (int i = 0; i < 24; ++i) {
+    const Vec3 at(i * 3.0f, 0, 0);
+    GameObject* first = Make("First" + std::to_string(i), at);
+    first->AddComponent<BoxCollider>()->SetSize(Vec3(1));
+    for (int k = 0; k < i % 4; ++k)
+      Make("Filler" + std::to_string(i) + "_" + std::to_string(k), at + Vec3(0, -3 - k, 1.5f))
+          ->AddComponent<BoxCollider>();
+    GameObject* second = Make("Second" + std::to_string(i), at);
+    second->AddComponent<BoxCollider>()->SetSize(Vec3(1));
+    pairs.emplace_back(first, second);
+  }
+  for (int steps : {0, 10}) {
+    Step(steps);
+    for (auto& [first, second] : pairs) {
+      RaycastHit hit;
+      const Vec3 above = first->transform().position() + Vec3(0.1f, 5, -0.2f);
+      ASSERT_TRUE(Physics::Raycast(above, Vec3(0, -1, 0), 20, Physics::AllLayers, hit));
+      EXPECT_EQ(&hit.collider->gameObject(), first) << "over " << first->name() << " after " << steps << " steps";
+      EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+  }
 }
