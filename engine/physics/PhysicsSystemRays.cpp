@@ -9,6 +9,7 @@
 // the broadphase's trees that find its hits.
 
 namespace eng {
+
 bool PhysicsSystem::Impl::Accepts(btBroadphaseProxy* proxy, uint32_t mask) const {
   auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
   int slot = co->getUserIndex();
