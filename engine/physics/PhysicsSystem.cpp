@@ -193,6 +193,7 @@ void PhysicsSystem::Step(float dt) {
   for (auto& bp : m.bodies) {
     if (!bp || !bp->body) continue;
     BodyEntry& b = *bp;
+    if (!b.inWorld) continue;  // kinematic with nothing solid: placed when it joins
     Rigidbody& r = *b.body;
     btTransform t = m.BodyTransform(b, b.pose);
     if (b.kinematic) {

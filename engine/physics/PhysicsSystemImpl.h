@@ -27,7 +27,8 @@
 
 // Two Bullet worlds share the work:
 // - the dynamics world holds what pushes back: static solid colliders and one
-//   rigid body per Rigidbody, whose compound shape gathers its solid colliders;
+//   rigid body per Rigidbody, whose compound shape gathers its solid colliders
+//   (a kinematic one with none stays out until it has some or turns dynamic);
 // - the query world holds one object per collider (triggers included); it
 //   answers rays and finds the trigger overlaps, pair by pair of colliders.
 // Bullet's contact points are cached between steps; the query world's are

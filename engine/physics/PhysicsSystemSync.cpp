@@ -170,12 +170,15 @@ void PhysicsSystem::Impl::ApplyGravity(BodyEntry& b) {
 
 void PhysicsSystem::Impl::AddToWorld(BodyEntry& b) {
   bool solid = b.rb->getCollisionShape() == &b.compound;
+  ApplyGravity(b);
+  // A kinematic body with nothing solid neither moves by the step nor meets
+  // anything in it: the world would only keep re-boxing it in its tree.
+  if (b.kinematic && !solid) return;
   int group = b.kinematic ? kKinBody : kDynBody;
   int mask = !solid ? 0 : b.kinematic ? kDynBody : (kDynStatic | kDynBody | kKinBody);
   dyn.addRigidBody(b.rb.get(), group, mask);
   // Bullet puts mass-less (kinematic) bodies to sleep on entry; ours always move.
   b.rb->forceActivationState(DISABLE_DEACTIVATION);
-  ApplyGravity(b);
   b.inWorld = true;
 }
 
@@ -217,7 +220,7 @@ void PhysicsSystem::Impl::RecomputeMass(BodyEntry& b) {
   btTransform t = BodyTransform(b, b.pose);
   b.rb->setWorldTransform(t);
   b.rb->setInterpolationWorldTransform(t);
-  dyn.updateSingleAabb(b.rb.get());
+  if (b.inWorld) dyn.updateSingleAabb(b.rb.get());
 }
 
 PhysicsSystem::Impl::Seen PhysicsSystem::Impl::Now() const {

@@ -187,6 +187,54 @@ TEST_F(PhysicsTest, CollidersAnywhereUnderAFallingBodyReportWhereTheStepLeftIt) 
   }
 }
 
+// A kinematic body with nothing solid on it is carried along for a while
+// (as the rider's bones are), then gets something solid while kinematic,
+// or turns dynamic: it acts from where it stands by then.
+TEST_F(PhysicsTest, ABodyWithNothingSolidActsFromWhereItWasCarriedOnceItCan) {
+  enum class Then { SolidOnIt, SolidOnAChild, Dynamic };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {{"solid on it", Then::SolidOnIt}, {"solid on a child", Then::SolidOnAChild}, {"dynamic", Then::Dynamic}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* ball = w.CreateObject("Ball");
+    ball->transform().SetPosition(Vec3(0, 10, 0));
+    auto* ballBody = ball->AddComponent<Rigidbody>();
+    ballBody->SetUseGravity(false);
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    GameObject* paddle = w.CreateObject("Paddle");
+    paddle->transform().SetPosition(Vec3(-30, 10, 0));
+    auto* body = paddle->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    paddle->AddComponent<SphereCollider>()->SetIsTrigger(true);  // not solid
+    // Carried 0.1 a step: -30 to -2.
+    for (int n = 1; n <= 280; ++n) {
+      paddle->transform().SetPosition(Vec3(-30 + 0.1f * n, 10, 0));
+      w.Frame(0.02f);
+    }
+    if (c.then == Then::Dynamic) {
+      body->SetIsKinematic(false);
+      w.Frame(0.02f);
+      w.Frame(0.02f);
+      EXPECT_NEAR(paddle->transform().position().x, -2.0f, 1e-4f);
+      EXPECT_LT(paddle->transform().position().y, 10.0f);
+      EXPECT_EQ(ballBody->velocity(), Vec3(0));
+      continue;
+    }
+    GameObject* holder = c.then == Then::SolidOnIt ? paddle : w.CreateObject("Plate", &paddle->transform());
+    holder->AddComponent<BoxCollider>()->SetSize(Vec3(1, 2, 2));
+    // On into the ball, still 0.1 a step: it is pushed on ahead.
+    for (int n = 1; n <= 40; ++n) {
+      paddle->transform().SetPosition(Vec3(-2 + 0.1f * n, 10, 0));
+      w.Frame(0.02f);
+    }
+    EXPECT_GT(ballBody->velocity().x, 1.0f);
+    EXPECT_GT(ball->transform().position().x, 2.5f);
+  }
+}
+
 TEST_F(PhysicsTest, RunsRepeatBitForBit) {
   auto run = [] {
     World w;
