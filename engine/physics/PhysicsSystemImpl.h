@@ -274,6 +274,9 @@ struct PhysicsSystem::Impl {
 
   btTransform BodyTransform(const BodyEntry& b, const Pose& pose) const;
 
+  // Brings b.pose up to date with the body's transform, if that changed.
+  void ReadPose(BodyEntry& b);
+
   void SetMassProps(BodyEntry& b);
 
   void ApplyGravity(BodyEntry& b);

@@ -108,6 +108,7 @@ void PhysicsSystem::Impl::Attach(ColliderEntry& e, const Collider& c, const Pose
     warnedConcave = true;
     return;
   }
+  ReadPose(*b);
   e.childRel = ChildRel(e, c, *b);
   b->compound.addChildShape(Shifted(e.childRel, b->com), e.shape.get());
   e.compoundBody = e.bodySlot;
@@ -191,6 +192,7 @@ void PhysicsSystem::Impl::RemoveFromWorld(BodyEntry& b) {
 // colliders and refreshes mass and inertia; the object stays where it is.
 void PhysicsSystem::Impl::RecomputeMass(BodyEntry& b) {
   b.massDirty = false;
+  ReadPose(b);
   int n = b.compound.getNumChildShapes();
   std::vector<btTransform> rel(n);
   Vec3 sum(0);
@@ -223,6 +225,12 @@ void PhysicsSystem::Impl::RecomputeMass(BodyEntry& b) {
   if (b.inWorld) dyn.updateSingleAabb(b.rb.get());
 }
 
+void PhysicsSystem::Impl::ReadPose(BodyEntry& b) {
+  if (!b.body->transform().ChangedSince(b.synced)) return;
+  b.pose = b.poses.World(b.body->transform());
+  b.synced = b.readIn = Transform::changeCount();
+}
+
 PhysicsSystem::Impl::Seen PhysicsSystem::Impl::Now() const {
   return {Transform::changeCount(), Collider::changeCount(), MeshFilter::changeCount(), structure};
 }
@@ -235,11 +243,10 @@ void PhysicsSystem::Impl::Refresh() {
   Seen now = Now();
   if (now == refreshed) return;
   bool reshaped = false;
+  // A body out of the dynamics world is read when a collider joins it or it
+  // joins the world (ReadPose).
   for (auto& bp : bodies)
-    if (bp && bp->body && bp->body->transform().ChangedSince(bp->synced)) {
-      bp->pose = bp->poses.World(bp->body->transform());
-      bp->synced = bp->readIn = now.transforms;
-    }
+    if (bp && bp->body && bp->inWorld) ReadPose(*bp);
   // With no shape, trigger flag or membership changed since the last
   // refresh, every entry is as that refresh left it but for its placement
   // and, for a mesh collider, the mesh it reads.

@@ -188,18 +188,20 @@ TEST_F(PhysicsTest, CollidersAnywhereUnderAFallingBodyReportWhereTheStepLeftIt) 
 }
 
 // A kinematic body with nothing solid on it is carried along for a while
-// (as the rider's bones are), then gets something solid while kinematic,
-// or turns dynamic: it acts from where it stands by then.
+// (as the rider's bones are) and grown to twice its size, then gets
+// something solid while kinematic, or turns dynamic: it acts from where it
+// stands by then, at the size it has by then.
 TEST_F(PhysicsTest, ABodyWithNothingSolidActsFromWhereItWasCarriedOnceItCan) {
   enum class Then { SolidOnIt, SolidOnAChild, Dynamic };
   const struct {
     const char* name;
     Then then;
-  } cases[] = {{"solid on it", Then::SolidOnIt}, {"solid on a child", Then::SolidOnAChild}, {"dynamic", Then::Dynamic}};
+    int touchAt;  // step of the push at which the solid face reaches the ball
+  } cases[] = {{"solid on it", Then::SolidOnIt, 50}, {"solid on a child", Then::SolidOnAChild, 30}, {"dynamic", Then::Dynamic, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     World w;
-    GameObject* ball = w.CreateObject("Ball");
+    GameObject* ball = w.CreateObject("Ball");  // spans -0.5 to 0.5
     ball->transform().SetPosition(Vec3(0, 10, 0));
     auto* ballBody = ball->AddComponent<Rigidbody>();
     ballBody->SetUseGravity(false);
@@ -209,29 +211,39 @@ TEST_F(PhysicsTest, ABodyWithNothingSolidActsFromWhereItWasCarriedOnceItCan) {
     auto* body = paddle->AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     paddle->AddComponent<SphereCollider>()->SetIsTrigger(true);  // not solid
-    // Carried 0.1 a step: -30 to -2.
-    for (int n = 1; n <= 280; ++n) {
+    // Carried 0.1 a step, -30 to -6, and grown on the way.
+    for (int n = 1; n <= 240; ++n) {
       paddle->transform().SetPosition(Vec3(-30 + 0.1f * n, 10, 0));
+      if (n == 100) paddle->transform().SetLocalScale(Vec3(2));
       w.Frame(0.02f);
     }
     if (c.then == Then::Dynamic) {
       body->SetIsKinematic(false);
       w.Frame(0.02f);
       w.Frame(0.02f);
-      EXPECT_NEAR(paddle->transform().position().x, -2.0f, 1e-4f);
+      EXPECT_NEAR(paddle->transform().position().x, -6.0f, 1e-4f);
       EXPECT_LT(paddle->transform().position().y, 10.0f);
       EXPECT_EQ(ballBody->velocity(), Vec3(0));
       continue;
     }
-    GameObject* holder = c.then == Then::SolidOnIt ? paddle : w.CreateObject("Plate", &paddle->transform());
-    holder->AddComponent<BoxCollider>()->SetSize(Vec3(1, 2, 2));
-    // On into the ball, still 0.1 a step: it is pushed on ahead.
-    for (int n = 1; n <= 40; ++n) {
-      paddle->transform().SetPosition(Vec3(-2 + 0.1f * n, 10, 0));
-      w.Frame(0.02f);
+    // A box 0.5 deep, twice that in the world: its face 0.5 ahead of where
+    // it sits, which on the child is 2 ahead of the paddle.
+    GameObject* holder = paddle;
+    if (c.then == Then::SolidOnAChild) {
+      holder = w.CreateObject("Plate", &paddle->transform());
+      holder->transform().SetLocalPosition(Vec3(1, 0, 0));
     }
+    holder->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f, 1, 1));
+    // On into the ball, still 0.1 a step: it is pushed on ahead.
+    int touched = 0;
+    for (int n = 1; n <= 80; ++n) {
+      paddle->transform().SetPosition(Vec3(-6 + 0.1f * n, 10, 0));
+      w.Frame(0.02f);
+      if (!touched && ballBody->velocity().x > 0) touched = n;
+    }
+    EXPECT_GE(touched, c.touchAt - 2);
+    EXPECT_LE(touched, c.touchAt + 1);
     EXPECT_GT(ballBody->velocity().x, 1.0f);
-    EXPECT_GT(ball->transform().position().x, 2.5f);
   }
 }
 
