@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/core/SceneChanges.h"
+
 // Trigger overlaps found in the query world and turned into reports.
 
 namespace eng {
@@ -169,10 +171,29 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   return reports;
 }
 
+const std::vector<Ref<Behaviour>>& PhysicsSystem::Impl::ReceiversOf(GameObject& target) {
+  if (receiversAt != SceneChanges::structure()) {
+    receivers.clear();
+    receiversAt = SceneChanges::structure();
+  }
+  for (const Receivers& r : receivers)
+    if (r.target == &target) return r.list;
+  Receivers& made = receivers.emplace_back();
+  made.target = &target;
+  for (auto& comp : target.components())
+    if (auto* beh = ComponentCast<Behaviour>(comp.get())) made.list.emplace_back(beh);
+  return made.list;
+}
+
 void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
   // Callbacks may destroy, deactivate, reparent or add anything: every
   // report is checked against the scene as it is when its turn comes.
-  std::vector<Ref<Behaviour>> receivers;  // of one report at a time, its room kept
+  struct Depth {
+    int& n;
+    bool outermost = n++ == 0;
+    ~Depth() { --n; }
+  } depth{delivering};
+  std::vector<Ref<Behaviour>> own;
   for (const Report& r : reports) {
     auto live = [&r] {
       GameObject* t = r.target.get();
@@ -183,10 +204,18 @@ void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
              !s->gameObject().IsDestroyRequested() && !o->gameObject().IsDestroyRequested();
     };
     if (!live()) continue;
-    receivers.clear();
-    for (auto& comp : r.target->components())
-      if (auto* beh = ComponentCast<Behaviour>(comp.get())) receivers.emplace_back(beh);
-    for (auto& ref : receivers) {
+    // Looked up afresh for every report. The kept list stays put while its
+    // callbacks run, whatever they change, as only this loop asks for one;
+    // reports handed over from inside a callback make their own.
+    const std::vector<Ref<Behaviour>>* list = &own;
+    if (depth.outermost) {
+      list = &ReceiversOf(*r.target);
+    } else {
+      own.clear();
+      for (auto& comp : r.target->components())
+        if (auto* beh = ComponentCast<Behaviour>(comp.get())) own.emplace_back(beh);
+    }
+    for (auto& ref : *list) {
       if (!live()) break;
       Behaviour* beh = ref.get();
       if (!beh || beh->IsDestroyRequested() || &beh->gameObject() != r.target.get()) continue;

@@ -336,6 +336,16 @@ struct PhysicsSystem::Impl {
   void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
   // Hands the reports of a step to their behaviours, in order.
   void Deliver(const std::vector<Report>& reports);
+  // The behaviours on a report's target, as its components stand; kept
+  // while no component anywhere comes or goes (SceneChanges::structure).
+  struct Receivers {
+    const GameObject* target;
+    std::vector<Ref<Behaviour>> list;
+  };
+  std::vector<Receivers> receivers;
+  uint64_t receiversAt = ~0ull;
+  int delivering = 0;  // Deliver calls under way
+  const std::vector<Ref<Behaviour>>& ReceiversOf(GameObject& target);
 
   // ---- rays ----
 

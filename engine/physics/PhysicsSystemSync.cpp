@@ -352,16 +352,26 @@ void PhysicsSystem::Impl::Refresh() {
 }
 
 void PhysicsSystem::Impl::GroupByRoot() {
-  rootGroups.clear();
+  // The lists keep their room; a group left empty is dropped at the end.
+  for (RootGroup& g : rootGroups) g.slots.clear();
+  // Neighbouring slots mostly share a parent, and so a group.
+  const Transform* lastParent = nullptr;
+  size_t group = 0;
   for (int slot = 0; slot < static_cast<int>(colliders.size()); ++slot) {
     const ColliderEntry* e = colliders[slot].get();
     if (!e || !e->collider.get()) continue;  // looked at only to be passed over
-    const Transform* root = e->transform;
-    while (root->parent()) root = root->parent();
-    auto g = std::find_if(rootGroups.begin(), rootGroups.end(), [root](const RootGroup& x) { return x.root == root; });
-    if (g == rootGroups.end()) g = rootGroups.insert(rootGroups.end(), RootGroup{root, {}});
-    g->slots.push_back(slot);
+    const Transform* parent = e->transform->parent();
+    if (!parent || parent != lastParent) {
+      lastParent = parent;
+      const Transform* root = e->transform;
+      while (root->parent()) root = root->parent();
+      auto g = std::find_if(rootGroups.begin(), rootGroups.end(), [root](const RootGroup& x) { return x.root == root; });
+      if (g == rootGroups.end()) g = rootGroups.insert(rootGroups.end(), RootGroup{root, {}});
+      group = static_cast<size_t>(g - rootGroups.begin());
+    }
+    rootGroups[group].slots.push_back(slot);
   }
+  std::erase_if(rootGroups, [](const RootGroup& g) { return g.slots.empty(); });
   groupsScene = SceneChanges::structure();
   groupsStructure = structure;
 }

@@ -334,6 +334,47 @@ TEST_F(PhysicsTest, DestroyingABodyMidContactIsSafe) {
   EXPECT_EQ(physics().bodyCount(), 0);
 }
 
+// Who hears a report is settled at its turn: a behaviour that a callback
+// adds hears the next report of its object, in that step or the next, and
+// one that a callback removes hears no more.
+TEST_F(PhysicsTest, ABehaviourAddedOrRemovedInACallbackIsHeardFromTheNextReport) {
+  GameObject* wheel = KinematicBody("Wheel", Vec3(0));
+  Sphere(Make("wheelL", Vec3(-1, 0, 0), wheel), 0.3f);
+  Sphere(Make("wheelR", Vec3(1, 0, 0), wheel), 0.3f);
+  GameObject* coin = TriggerBox("Coin", Vec3(0), Vec3(4, 1, 1));
+  auto* first = coin->AddComponent<Recorder>();
+  Recorder* late = nullptr;
+  first->onEnter = [&](Collider& c) {
+    if (c.gameObject().name() == "wheelL") late = coin->AddComponent<Recorder>();
+  };
+  Step();
+  EXPECT_EQ(first->Take(), (Log{"enter wheelL", "enter wheelR"}));
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->Take(), Log{"enter wheelR"});
+  Step();
+  EXPECT_EQ(late->Take(), (Log{"stay wheelL", "stay wheelR"}));
+
+  // Removed at once by a callback of the first report: the one before it
+  // has heard that report, the one after it hears none.
+  wheel->transform().SetPosition(Vec3(0, 5, 0));
+  Step();
+  Recorder* watcher = coin->AddComponent<Recorder>();
+  Log firstHeard, watcherHeard;
+  first->onEnter = [&](Collider& c) { firstHeard.push_back(c.gameObject().name()); };
+  watcher->onEnter = [&](Collider& c) { watcherHeard.push_back(c.gameObject().name()); };
+  late->onEnter = [&](Collider&) {
+    if (first) world.DestroyImmediate(first);
+    if (watcher) world.DestroyImmediate(watcher);
+    first = watcher = nullptr;
+  };
+  late->Take();
+  wheel->transform().SetPosition(Vec3(0));
+  Step();
+  EXPECT_EQ(late->Take(), (Log{"enter wheelL", "enter wheelR"}));
+  EXPECT_EQ(firstHeard, Log{"wheelL"});
+  EXPECT_TRUE(watcherHeard.empty());
+}
+
 TEST_F(PhysicsTest, ReportsAreTheSameOnEveryRun) {
   auto run = [] {
     World w;
