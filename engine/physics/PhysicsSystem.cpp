@@ -238,7 +238,16 @@ void PhysicsSystem::Step(float dt) {
     }
   }
 
-  m.Deliver(m.FindOverlaps());
+  // The step's reports are kept from step to step; a step run from inside
+  // a callback (while they are being handed over) makes its own.
+  if (m.delivering == 0) {
+    m.FindOverlaps(m.stepReports);
+    m.Deliver(m.stepReports);
+  } else {
+    Impl::Reports own;
+    m.FindOverlaps(own);
+    m.Deliver(own);
+  }
 }
 
 // ---- rays ----

@@ -9,16 +9,26 @@
 
 namespace eng {
 
-void PhysicsSystem::Impl::AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out) {
+void PhysicsSystem::Impl::Reports::Put(GameObject& target, const Ref<Collider>& self, const Ref<Collider>& other,
+                                       bool enter) {
+  if (count == items.size()) items.emplace_back();
+  Report& r = items[count++];
+  // A reference to the same living object is the one already there.
+  if (r.target.get() != &target) r.target = Ref<GameObject>(&target);
+  if (r.self.get() != self.get()) r.self = self;
+  if (r.other.get() != other.get()) r.other = other;
+  r.enter = enter;
+}
+
+void PhysicsSystem::Impl::AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, Reports& out) {
   Collider* c = self.collider.get();
   if (!c) return;
   GameObject* bodyObject = nullptr;
   if (BodyEntry* b = Body(self.bodySlot); b && b->body) {
     bodyObject = &b->body->gameObject();
-    out.push_back({Ref<GameObject>(bodyObject), self.collider, other.collider, enter});
+    out.Put(*bodyObject, self.collider, other.collider, enter);
   }
-  if (self.trigger && &c->gameObject() != bodyObject)
-    out.push_back({Ref<GameObject>(&c->gameObject()), self.collider, other.collider, enter});
+  if (self.trigger && &c->gameObject() != bodyObject) out.Put(c->gameObject(), self.collider, other.collider, enter);
 }
 
 void PhysicsSystem::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -113,7 +123,8 @@ void PhysicsSystem::Impl::UpdateQueryBounds() {
   }
 }
 
-std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
+void PhysicsSystem::Impl::FindOverlaps(Reports& out) {
+  out.count = 0;
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i)
     queryDispatcher.getManifoldByIndexInternal(i)->clearManifold();
   plainFound.clear();
@@ -139,7 +150,7 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
   }
   queryDispatcher.dispatchAllCollisionPairs(queryBroadphase.getOverlappingPairCache(), query.getDispatchInfo(),
                                             &queryDispatcher);
-  std::vector<Overlap> found = plainFound;
+  std::vector<Overlap>& found = plainFound;  // and those Bullet's contact points tell
   for (int i = 0; i < queryDispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = queryDispatcher.getManifoldByIndexInternal(i);
     float deepest = std::numeric_limits<float>::infinity();
@@ -156,19 +167,16 @@ std::vector<Report> PhysicsSystem::Impl::FindOverlaps() {
     found.push_back({(uint64_t(ea->id) << 32) | eb->id, a, b});
   }
   std::sort(found.begin(), found.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
-  std::vector<Report> reports;
-  reports.reserve(2 * found.size());  // room for both sides of every pair
-  std::vector<uint64_t> keys;
-  keys.reserve(found.size());
+  std::vector<uint64_t>& keys = overlappingNext;
+  keys.clear();
   for (const Overlap& o : found) {
     if (!keys.empty() && keys.back() == o.key) continue;
     keys.push_back(o.key);
     bool enter = !std::binary_search(overlapping.begin(), overlapping.end(), o.key);
-    AddReports(*colliders[o.a], *colliders[o.b], enter, reports);
-    AddReports(*colliders[o.b], *colliders[o.a], enter, reports);
+    AddReports(*colliders[o.a], *colliders[o.b], enter, out);
+    AddReports(*colliders[o.b], *colliders[o.a], enter, out);
   }
-  overlapping = std::move(keys);
-  return reports;
+  std::swap(overlapping, overlappingNext);
 }
 
 const std::vector<Ref<Behaviour>>& PhysicsSystem::Impl::ReceiversOf(GameObject& target) {
@@ -185,7 +193,7 @@ const std::vector<Ref<Behaviour>>& PhysicsSystem::Impl::ReceiversOf(GameObject& 
   return made.list;
 }
 
-void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
+void PhysicsSystem::Impl::Deliver(const Reports& reports) {
   // Callbacks may destroy, deactivate, reparent or add anything: every
   // report is checked against the scene as it is when its turn comes.
   struct Depth {
@@ -194,7 +202,8 @@ void PhysicsSystem::Impl::Deliver(const std::vector<Report>& reports) {
     ~Depth() { --n; }
   } depth{delivering};
   std::vector<Ref<Behaviour>> own;
-  for (const Report& r : reports) {
+  for (size_t i = 0; i < reports.count; ++i) {
+    const Report& r = reports.items[i];
     auto live = [&r] {
       GameObject* t = r.target.get();
       Collider* s = r.self.get();

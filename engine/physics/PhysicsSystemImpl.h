@@ -236,8 +236,11 @@ struct PhysicsSystem::Impl {
   uint32_t nextId = 1;
   uint32_t bodyEpoch = 1;
   int liveColliders = 0, liveBodies = 0;
-  std::vector<uint64_t> overlapping;  // pair keys of the last step, sorted
-  std::vector<Overlap> plainFound;    // overlaps decided without Bullet in the detection under way
+  std::vector<uint64_t> overlapping;      // pair keys of the last step, sorted
+  std::vector<uint64_t> overlappingNext;  // this step's, made, then swapped in
+  // The overlaps of the detection under way: those decided without Bullet
+  // as the pairs are dispatched, then those its contact points tell.
+  std::vector<Overlap> plainFound;
   // Objects that came into the query broadphase's tree of those that stay
   // put since it was last rebuilt (FindOverlaps).
   int fixedInserted = 0;
@@ -321,9 +324,21 @@ struct PhysicsSystem::Impl {
 
   // ---- trigger reports ----
 
-  void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, std::vector<Report>& out);
+  // The reports of a step, in order. Their room and their references are
+  // kept from step to step: a pair that stays reported takes no new
+  // references (each one taken or dropped is an atomic count update).
+  struct Reports {
+    std::vector<Report> items;  // the first `count` are this step's
+    size_t count = 0;
+    void Put(GameObject& target, const Ref<Collider>& self, const Ref<Collider>& other, bool enter);
+  };
+  Reports stepReports;
 
-  std::vector<Report> FindOverlaps();
+  void AddReports(const ColliderEntry& self, const ColliderEntry& other, bool enter, Reports& out);
+
+  // The reports of the step: the pairs overlapping now, each as an enter or
+  // a stay of both its colliders.
+  void FindOverlaps(Reports& out);
   // The bounds of the query world's active objects brought up to date.
   void UpdateQueryBounds();
   std::vector<btCollisionObject*> queryActive;  // in the world's order, as of queryMembers
@@ -335,7 +350,7 @@ struct PhysicsSystem::Impl {
   static void DynNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
   // Hands the reports of a step to their behaviours, in order.
-  void Deliver(const std::vector<Report>& reports);
+  void Deliver(const Reports& reports);
   // The behaviours on a report's target, as its components stand; kept
   // while no component anywhere comes or goes (SceneChanges::structure).
   struct Receivers {
