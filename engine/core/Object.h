@@ -36,6 +36,18 @@ class Ref {
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : Ref(o.get()) {}
+  Ref(const Ref&) = default;
+  Ref(Ref&&) noexcept = default;
+  Ref& operator=(Ref&&) noexcept = default;
+  // Set to what it already reads (the same living object, or nothing), it
+  // is left as it is: taking a reference again is an atomic count update.
+  Ref& operator=(const Ref& o) {
+    if (get() != o.get()) {
+      ptr_ = o.ptr_;
+      token_ = o.token_;
+    }
+    return *this;
+  }
 
   T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

@@ -174,12 +174,12 @@ void RoutineSystem::Remove(RoutineRunner* r) {
   std::erase_if(runners_, [&](auto& x) { return !x || x.get() == r; });
 }
 void RoutineSystem::AfterUpdate(float) {
+  // The list of the last pass is written over: mostly the same runners.
   std::vector<Ref<RoutineRunner>> list = std::move(pass_);
   list.assign(runners_.begin(), runners_.end());
   for (auto& r : list)
     if (r && r->isActiveAndEnabled()) r->Tick();
   std::erase_if(runners_, [](auto& x) { return !x; });
-  list.clear();
   pass_ = std::move(list);
 }
 

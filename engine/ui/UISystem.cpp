@@ -106,14 +106,16 @@ void UISystem::UpdateLayout() {
   const bool all = !laidOut_.valid || laidOut_.everywhere != SceneChanges::everywhere();
   const bool resized = laidOut_.screen != screen;
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r || r->IsDestroyRequested(); });
-  auto& roots = rootsNow_;
-  roots.clear();
+  auto& roots = rootsNow_;  // written over in place: most passes list the same roots
+  size_t count = 0;
   // The canvases as the pass began, as Canvases() would list them.
   const size_t n = canvases_.size();
   for (size_t i = 0; i < n; ++i) {
     Canvas* c = canvases_[i].get();
     if (!c || !c->gameObject().activeInHierarchy() || !c->isRootCanvas()) continue;
-    roots.emplace_back(c);
+    if (count == roots.size()) roots.push_back(canvases_[i]);
+    else roots[count] = canvases_[i];
+    ++count;
     const bool known = std::find(laidOut_.roots.begin(), laidOut_.roots.end(), c) != laidOut_.roots.end();
     Transform& t = c->transform();
     const Transform* p = t.parent();
@@ -137,6 +139,7 @@ void UISystem::UpdateLayout() {
   laidOut_.valid = true;
   laidOut_.everywhere = SceneChanges::everywhere();
   laidOut_.screen = screen;
+  roots.resize(count);
   std::swap(laidOut_.roots, roots);
 }
 

@@ -93,6 +93,44 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndRefsEmptyAfterwards) {
   EXPECT_TRUE(w.Roots().empty());
 }
 
+// A reference set to another reads what that one reads, whether the two
+// were of the same object, of a gone one, or empty.
+TEST_F(LifecycleTest, ARefSetToAnotherReadsWhatThatOneReads) {
+  World w;
+  auto* a = w.CreateObject("a");
+  auto* b = w.CreateObject("b");
+  Ref<GameObject> toA(a), toB(b), none;
+  Ref<GameObject> r = toA;
+  r = toA;  // the same object again
+  EXPECT_EQ(r.get(), a);
+  r = toB;
+  EXPECT_EQ(r.get(), b);
+  r = none;
+  EXPECT_FALSE(r);
+  r = toA;
+  w.DestroyImmediate(a);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(toA);
+  r = toA;  // gone over gone
+  EXPECT_FALSE(r);
+  // Objects made after one is gone, wherever they land, are never read
+  // through a reference to it, and a reference to them is not lost to one
+  // to the gone object.
+  for (int i = 0; i < 64; ++i) {
+    auto* made = w.CreateObject("made");
+    Ref<GameObject> toMade(made);
+    EXPECT_FALSE(toA);
+    r = toMade;
+    EXPECT_EQ(r.get(), made);
+    r = toA;
+    EXPECT_FALSE(r);
+    r = toMade;
+    EXPECT_EQ(r.get(), made);
+    w.DestroyImmediate(made);
+    EXPECT_FALSE(r);
+  }
+}
+
 // Turning a parent on wakes its children one by one; the first child's
 // OnEnable may destroy or move the others (or the parent) on the way.
 class Meddler : public Behaviour {
