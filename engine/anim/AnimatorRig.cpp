@@ -249,13 +249,17 @@ void Animator::RunIKPass() {
   Ref<Animator> self(this);
   // The list is kept between passes to save an allocation; a pass that runs
   // inside another (a callback evaluating this animator) makes its own.
+  // It is written over in place: mostly the same behaviours as last time.
   std::vector<Ref<Behaviour>> targets = std::move(ikTargets_);
-  targets.clear();
-  const auto& components = gameObject().components();
-  targets.reserve(components.size());
-  for (const auto& c : components)
+  size_t count = 0;
+  for (const auto& c : gameObject().components())
     if (!c->IsDestroyRequested())
-      if (auto* b = ComponentCast<Behaviour>(c.get()); b && b != this) targets.emplace_back(b);
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && b != this) {
+        if (count == targets.size()) targets.emplace_back(b);
+        else if (targets[count].get() != b) targets[count] = Ref<Behaviour>(b);
+        ++count;
+      }
+  targets.resize(count);
   inIKPass_ = true;
   for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer) {
     if (!layers_[layer].ikPass) continue;
@@ -266,7 +270,6 @@ void Animator::RunIKPass() {
     }
   }
   inIKPass_ = false;
-  targets.clear();
   ikTargets_ = std::move(targets);
   ApplyIK();
 }
