@@ -13,10 +13,11 @@ void PhysicsSystem::Impl::Reports::Put(GameObject& target, const Ref<Collider>& 
                                        bool enter) {
   if (count == items.size()) items.emplace_back();
   Report& r = items[count++];
-  // A reference to the same living object is the one already there.
+  // A reference to the same living object is the one already there (as a
+  // Ref's assignment keeps it too).
   if (r.target.get() != &target) r.target = Ref<GameObject>(&target);
-  if (r.self.get() != self.get()) r.self = self;
-  if (r.other.get() != other.get()) r.other = other;
+  r.self = self;
+  r.other = other;
   r.enter = enter;
 }
 
@@ -188,9 +189,14 @@ const std::vector<Ref<Behaviour>>& PhysicsSystem::Impl::ReceiversOf(GameObject& 
     if (r.target == &target) return r.list;
   Receivers& made = receivers.emplace_back();
   made.target = &target;
-  for (auto& comp : target.components())
-    if (auto* beh = ComponentCast<Behaviour>(comp.get())) made.list.emplace_back(beh);
+  BehavioursOf(target, made.list);
   return made.list;
+}
+
+void PhysicsSystem::Impl::BehavioursOf(GameObject& target, std::vector<Ref<Behaviour>>& out) {
+  out.clear();
+  for (auto& comp : target.components())
+    if (auto* beh = ComponentCast<Behaviour>(comp.get())) out.emplace_back(beh);
 }
 
 void PhysicsSystem::Impl::Deliver(const Reports& reports) {
@@ -220,9 +226,7 @@ void PhysicsSystem::Impl::Deliver(const Reports& reports) {
     if (depth.outermost) {
       list = &ReceiversOf(*r.target);
     } else {
-      own.clear();
-      for (auto& comp : r.target->components())
-        if (auto* beh = ComponentCast<Behaviour>(comp.get())) own.emplace_back(beh);
+      BehavioursOf(*r.target, own);
     }
     for (auto& ref : *list) {
       if (!live()) break;

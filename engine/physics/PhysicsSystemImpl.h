@@ -361,6 +361,7 @@ struct PhysicsSystem::Impl {
   uint64_t receiversAt = ~0ull;
   int delivering = 0;  // Deliver calls under way
   const std::vector<Ref<Behaviour>>& ReceiversOf(GameObject& target);
+  static void BehavioursOf(GameObject& target, std::vector<Ref<Behaviour>>& out);
 
   // ---- rays ----
 
