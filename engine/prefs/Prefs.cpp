@@ -249,9 +249,10 @@ void Prefs::Close() {
 }
 
 void Prefs::CloseFile() {
-  if (put_) sqlite3_finalize(put_);
-  if (del_) sqlite3_finalize(del_);
-  put_ = del_ = nullptr;
+  for (sqlite3_stmt** st : {&put_, &del_, &begin_, &commit_, &rollback_}) {
+    if (*st) sqlite3_finalize(*st);
+    *st = nullptr;
+  }
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -319,11 +320,21 @@ bool Prefs::Flush() {
   return db_ && !HasPending();
 }
 
+int Prefs::RunKept(sqlite3_stmt*& st, const char* sql) {
+  if (!st) {
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 void Prefs::CommitWith(int busyWaitMs) {
   if (waitingForLock_) RetryLockedOpen();
   if (!db_ || !HasPending()) return;
   sqlite3_busy_timeout(db_, busyWaitMs);
-  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+  if (RunKept(begin_, "BEGIN IMMEDIATE") != SQLITE_OK) {
     if (!failing_) log::Error("preference store: cannot start a write; retrying every frame");
     failing_ = true;
     return;
@@ -357,7 +368,7 @@ void Prefs::CommitWith(int busyWaitMs) {
   }
   if (put) sqlite3_reset(put);
   if (del) sqlite3_reset(del);
-  if (ok && Exec(db_, "COMMIT") == SQLITE_OK) {
+  if (ok && RunKept(commit_, "COMMIT") == SQLITE_OK) {
     dirty_.clear();
     clearAll_ = false;
     if (failing_) log::Info("preference store: writes work again");
@@ -366,7 +377,7 @@ void Prefs::CommitWith(int busyWaitMs) {
     // Keep the values in memory and try again next frame; say so once, not every frame.
     if (!failing_)
       log::Error(std::string("preference store: write failed (") + sqlite3_errmsg(db_) + "); retrying every frame");
-    Exec(db_, "ROLLBACK");
+    RunKept(rollback_, "ROLLBACK");
     failing_ = true;
   }
 }

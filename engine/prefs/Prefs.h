@@ -100,9 +100,16 @@ class Prefs {
   // Finalizes the commit's statements and closes the file.
   void CloseFile();
   sqlite3* db_ = nullptr;
-  // The commit's write and delete, prepared on the first commit of an open file.
+  // The commit's statements, prepared on the first commit of an open file:
+  // a commit a frame (a coin picked up) does not compile its SQL every time.
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  // Runs one of the transaction statements, preparing it on first use; the
+  // same result codes as sqlite3_exec.
+  int RunKept(sqlite3_stmt*& st, const char* sql);
   std::string file_;
 };
 
