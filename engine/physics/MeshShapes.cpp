@@ -6,6 +6,7 @@
 
 #include "engine/core/Mesh.h"
 #include "engine/physics/BulletShape.h"
+#include "engine/physics/OverlapTest.h"
 
 namespace eng::physics {
 namespace {
@@ -144,6 +145,11 @@ const MeshTree* MeshShapes::Tree(const btCollisionShape* shape) {
   return held ? held->tree.get() : nullptr;
 }
 
+bool MeshShapes::MayHaveThinTriangles(const btBvhTriangleMeshShape& shape) {
+  const auto* held = static_cast<const Held*>(shape.getUserPointer());
+  return !held || !held->tree || held->thin;
+}
+
 void MeshShapes::Ready(btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
   auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
@@ -152,6 +158,7 @@ void MeshShapes::Ready(btCollisionShape* shape) {
       auto tree = std::make_unique<MeshTree>();
       tree->Build(*held->triangles, mesh->getLocalAabbMin(), mesh->getLocalAabbMax());
       mesh->setOptimizedBvh(tree.get(), mesh->getLocalScaling());
+      held->thin = OverlapTest::AnyTooThin(*mesh->getMeshInterface());
       held->tree = std::move(tree);
     });
     return;

@@ -45,6 +45,10 @@ class MeshShapes {
   // The search tree Ready made for a shape of a set, or null (another kind
   // of shape, one made elsewhere, or no tree yet).
   static const MeshTree* Tree(const btCollisionShape* shape);
+  // Whether a triangle-mesh shape may hold a triangle too thin to have a
+  // normal: looked up once, with the tree, for a shape of a set; true for a
+  // shape made elsewhere or whose tree is not made yet.
+  static bool MayHaveThinTriangles(const btBvhTriangleMeshShape& shape);
 
   // Past the budget, lets go of unused shapes, oldest use first, down to
   // three quarters of it.
@@ -63,6 +67,7 @@ class MeshShapes {
     std::unique_ptr<MeshTree> tree;  // made at first use
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::once_flag treeMade;
+    bool thin = true;  // a triangle too thin for a normal (known once the tree is made)
     size_t bytes = 0;  // the triangles' and the tree's (built or not)
   };
   struct Record {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "engine/physics/MeshShapes.h"
 
 namespace eng::physics {
 namespace {
@@ -59,46 +62,70 @@ Outcome CapsuleBox(const btCapsuleShape& c, const btTransform& ct, const btBoxSh
 // The deepest any triangle near the sphere lets it in. Triangles too thin
 // to have a normal are skipped as Bullet skips them; one so thin that
 // rounding could decide makes the answer unsure where it could matter.
+// In a mesh with no thin triangle nothing can make the answer unsure, so
+// once one triangle lets the sphere in deeper than `enough` the answer is
+// an overlap whatever the others do, and the search may stop (done).
 struct DeepestTriangle : btTriangleCallback {
   btVector3 centre;
   float radius;
   float deepest = -1e30f;
   bool unsure = false;
   float care;  // depths below this cannot change the outcome
+  float enough = std::numeric_limits<float>::infinity();
+  bool done = false;
 
   void processTriangle(btVector3* tri, int, int) override {
-    btVector3 n = (tri[1] - tri[0]).cross(tri[2] - tri[0]);
-    float area2 = n.length2();
-    constexpr float kThin = SIMD_EPSILON * SIMD_EPSILON;
-    if (area2 < 4 * kThin) {
+    if (OverlapTest::TooThin(tri[0], tri[1], tri[2])) {
       btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
       if (radius - (centre - q).length() >= care) unsure = true;
       return;
     }
     btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
     deepest = std::max(deepest, radius - (centre - q).length());
+    if (deepest > enough) done = true;
   }
 };
+
+// A mesh in the one layout the walk below reads itself: one part, float
+// corners, int indices, and a quantised tree.
+struct Layout {
+  const unsigned char* vertexBase = nullptr;
+  const unsigned char* indexBase = nullptr;
+  int vertexStride = 0, indexStride = 0, faceCount = 0;
+};
+
+bool ReadLayout(const btStridingMeshInterface& triangles, Layout& out) {
+  if (triangles.getNumSubParts() != 1) return false;
+  int vertexCount = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+  triangles.getLockedReadOnlyVertexIndexBase(&out.vertexBase, vertexCount, vertexType, out.vertexStride,
+                                             &out.indexBase, out.indexStride, out.faceCount, indexType, 0);
+  triangles.unLockReadOnlyVertexBase(0);
+  return out.vertexBase && vertexType == PHY_FLOAT && indexType == PHY_INTEGER;
+}
+
+// Triangle `index`'s corners as the walk hands them over: each scaled by
+// the mesh's scaling.
+void ReadCorners(const Layout& l, const btVector3& scaling, int index, btVector3 (&corners)[3]) {
+  const int* corner = reinterpret_cast<const int*>(l.indexBase + index * l.indexStride);
+  for (int j = 2; j >= 0; --j) {
+    const float* v = reinterpret_cast<const float*>(l.vertexBase + corner[j] * l.vertexStride);
+    corners[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+  }
+}
 
 // What the mesh shape's processAllTriangles does, node for node and
 // triangle for triangle, without a call through the tree and the mesh's
 // interface for each triangle: the tree walked in its order, each leaf whose
-// quantised box meets the query box handing its triangle over. Meshes in
-// other layouts go through Bullet.
-void EachTriangleNear(const btBvhTriangleMeshShape& mesh, btTriangleCallback& cb, const btVector3& lo,
+// quantised box meets the query box handing its triangle over, until the
+// callback is done. Meshes in other layouts go through Bullet, to the end.
+void EachTriangleNear(const btBvhTriangleMeshShape& mesh, DeepestTriangle& cb, const btVector3& lo,
                       const btVector3& hi) {
   auto& shape = const_cast<btBvhTriangleMeshShape&>(mesh);
   btOptimizedBvh* tree = shape.getOptimizedBvh();
   const btStridingMeshInterface* triangles = mesh.getMeshInterface();
-  const unsigned char *vertexBase = nullptr, *indexBase = nullptr;
-  int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
-  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-  if (tree && tree->isQuantized() && triangles->getNumSubParts() == 1) {
-    triangles->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
-                                               indexStride, faceCount, indexType, 0);
-    triangles->unLockReadOnlyVertexBase(0);
-  }
-  if (!vertexBase || vertexType != PHY_FLOAT || indexType != PHY_INTEGER) {
+  Layout layout;
+  if (!tree || !tree->isQuantized() || !ReadLayout(*triangles, layout)) {
     mesh.processAllTriangles(&cb, lo, hi);
     return;
   }
@@ -115,12 +142,9 @@ void EachTriangleNear(const btBvhTriangleMeshShape& mesh, btTriangleCallback& cb
     const bool leaf = node->isLeafNode();
     if (leaf && overlap) {
       const int index = node->getTriangleIndex();
-      const int* corner = reinterpret_cast<const int*>(indexBase + index * indexStride);
-      for (int j = 2; j >= 0; --j) {
-        const float* v = reinterpret_cast<const float*>(vertexBase + corner[j] * vertexStride);
-        corners[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
-      }
+      ReadCorners(layout, scaling, index, corners);
       cb.processTriangle(corners, node->getPartId(), index);
+      if (cb.done) return;
     }
     if (overlap || leaf) {
       ++node;
@@ -139,6 +163,7 @@ Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTri
   cb.centre = mt.invXform(st.getOrigin());
   cb.radius = s.getRadius();
   cb.care = slop - margin;
+  if (!MeshShapes::MayHaveThinTriangles(mesh)) cb.enough = slop + margin;
   btVector3 reach(cb.radius + margin, cb.radius + margin, cb.radius + margin);
   EachTriangleNear(mesh, cb, cb.centre - reach, cb.centre + reach);
   if (cb.unsure) return Outcome::Unsure;
@@ -146,6 +171,18 @@ Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTri
 }
 
 }  // namespace
+
+bool OverlapTest::AnyTooThin(const btStridingMeshInterface& mesh) {
+  Layout layout;
+  if (!ReadLayout(mesh, layout)) return true;
+  const btVector3& scaling = mesh.getScaling();
+  btVector3 corners[3];
+  for (int i = 0; i < layout.faceCount; ++i) {
+    ReadCorners(layout, scaling, i, corners);
+    if (TooThin(corners[0], corners[1], corners[2])) return true;
+  }
+  return false;
+}
 
 float OverlapTest::ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
   btVector3 ab = b - a;

@@ -17,10 +17,22 @@ struct OverlapTest {
   // Bullet; a sphere against a triangle mesh.
   static Outcome Test(const btCollisionObject& a, const btCollisionObject& b, float slop, float margin);
 
+  // Whether a triangle is too thin to have a normal (Bullet passes over
+  // such a triangle; the sphere test treats one near it as unsure).
+  static bool TooThin(const btVector3& a, const btVector3& b, const btVector3& c) {
+    return (b - a).cross(c - a).length2() < kThinArea2;
+  }
+  // Whether any triangle of `mesh`, read as the sphere test reads it, is too
+  // thin; true also for a mesh laid out in a way that test leaves to Bullet.
+  static bool AnyTooThin(const btStridingMeshInterface& mesh);
+
   // Closest point of triangle (a, b, c) to p.
   static btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c);
   // Parameter in [0, 1] of the point of segment (a, b) closest to p.
   static float ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b);
+
+ private:
+  static constexpr btScalar kThinArea2 = 4 * SIMD_EPSILON * SIMD_EPSILON;
 };
 
 }  // namespace eng::physics

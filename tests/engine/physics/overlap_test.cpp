@@ -342,3 +342,105 @@ TEST(MeshShapes, UnusedShapesAreKeptWithinTheBudgetThenLetGoOldestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bumpy square of ground as the set makes it, every triangle with area,
+// or with one triangle folded to nothing under (0, 0, 0) when asked: first
+// or last of the mesh's triangles, so that the walk meets it before or after
+// the ground the sphere sinks into.
+eng::Mesh Ground(bool folded, bool foldedFirst) {
+  eng::Mesh m;
+  const int n = 8;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      m.positions.push_back({i * 0.5f - 2, 0.15f * std::sin(i * 1.3f) * std::cos(j * 0.7f), j * 0.5f - 2});
+  auto at = [n](int i, int j) { return static_cast<uint32_t>(i * (n + 1) + j); };
+  std::vector<uint32_t> ground;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      ground.insert(ground.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+  std::vector<uint32_t> fold;
+  if (folded) {
+    m.positions.push_back({0, 0.05f, 0});
+    m.positions.push_back({0.3f, 0.05f, 0.2f});
+    const uint32_t p = static_cast<uint32_t>(m.positions.size() - 2);
+    fold = {p, p, p + 1};  // two corners the same: no area
+  }
+  m.indices = foldedFirst ? fold : ground;
+  m.indices.insert(m.indices.end(), foldedFirst ? ground.begin() : fold.begin(), foldedFirst ? ground.end() : fold.end());
+  return m;
+}
+
+}  // namespace
+
+// Over ground with no thin triangle the sphere test may stop at the first
+// triangle that lets the sphere in deep enough; its answers still agree with
+// Bullet's. Over ground with a thin triangle near the sphere the answer stays
+// unsure wherever the walk meets that triangle.
+TEST(OverlapTest, ASphereSunkIntoGroundIsToldApartFromOneNearAThinTriangle) {
+  eng::physics::MeshShapes shapes;
+  auto clean = shapes.Get(Ground(false, false), eng::Vec3(1));
+  ASSERT_TRUE(clean);
+  EXPECT_TRUE(eng::physics::MeshShapes::MayHaveThinTriangles(*clean));  // not known before the tree
+  eng::physics::MeshShapes::Ready(clean.get());
+  EXPECT_FALSE(eng::physics::MeshShapes::MayHaveThinTriangles(*clean));
+
+  btSphereShape wheel(0.75f);
+  std::mt19937 rng(11);
+  int sure[3] = {0, 0, 0};
+  for (int i = 0; i < 1500; ++i) {
+    btCollisionObject ball, ground;
+    ball.setCollisionShape(&wheel);
+    ground.setCollisionShape(clean.get());
+    btTransform place = RandomPlacement(rng, 0.3f);
+    ground.setWorldTransform(place);
+    std::uniform_real_distribution<float> across(-2.0f, 2.0f), height(0.2f, 1.1f);
+    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), place(btVector3(across(rng), height(rng), across(rng)))));
+    Outcome quick = OverlapTest::Test(ball, ground, kSlop, kMargin);
+    ++sure[static_cast<int>(quick)];
+    if (quick == Outcome::Unsure) continue;
+    float deepest = BulletDeepest(ball, ground);
+    ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "sphere at " << i << ", Bullet's depth " << deepest;
+  }
+  EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
+  EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+
+  for (bool foldedFirst : {true, false}) {
+    SCOPED_TRACE(foldedFirst ? "thin triangle first" : "thin triangle last");
+    auto thin = shapes.Get(Ground(true, foldedFirst), eng::Vec3(1));
+    ASSERT_TRUE(thin);
+    eng::physics::MeshShapes::Ready(thin.get());
+    EXPECT_TRUE(eng::physics::MeshShapes::MayHaveThinTriangles(*thin));
+    btCollisionObject ball, ground;
+    ball.setCollisionShape(&wheel);
+    ground.setCollisionShape(thin.get());
+    ground.setWorldTransform(btTransform::getIdentity());
+    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 0)));  // 0.35 deep
+    EXPECT_EQ(OverlapTest::Test(ball, ground, kSlop, kMargin), Outcome::Unsure);
+    ground.setCollisionShape(clean.get());
+    EXPECT_EQ(OverlapTest::Test(ball, ground, kSlop, kMargin), Outcome::Overlap);
+  }
+}
+
+TEST(OverlapTest, AMeshIsThinWhereAnyTriangleHasNoArea) {
+  const struct {
+    const char* name;
+    std::vector<eng::Vec3> corners;
+    bool thin;
+  } cases[] = {
+      {"a plain triangle", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, false},
+      {"two corners the same", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, true},
+      {"corners in a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, true},
+      {"a sliver still wide enough", {{0, 0, 0}, {10, 0, 0}, {5, 0, 1e-3f}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    btTriangleMesh mesh;
+    mesh.addTriangle({0, 0, 5}, {0, 0, 6}, {1, 0, 5});  // a plain one first
+    mesh.addTriangle(btVector3(c.corners[0].x, c.corners[0].y, c.corners[0].z),
+                     btVector3(c.corners[1].x, c.corners[1].y, c.corners[1].z),
+                     btVector3(c.corners[2].x, c.corners[2].y, c.corners[2].z));
+    EXPECT_EQ(OverlapTest::AnyTooThin(mesh), c.thin);
+  }
+}
