@@ -73,8 +73,9 @@ struct DeepestTriangle : btTriangleCallback {
   float care;  // depths below this cannot change the outcome
   float enough = std::numeric_limits<float>::infinity();
   bool done = false;
+  int doneAt = -1;  // the triangle that made it done
 
-  void processTriangle(btVector3* tri, int, int) override {
+  void processTriangle(btVector3* tri, int, int index) override {
     if (OverlapTest::TooThin(tri[0], tri[1], tri[2])) {
       btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
       if (radius - (centre - q).length() >= care) unsure = true;
@@ -82,7 +83,10 @@ struct DeepestTriangle : btTriangleCallback {
     }
     btVector3 q = OverlapTest::ClosestOnTriangle(centre, tri[0], tri[1], tri[2]);
     deepest = std::max(deepest, radius - (centre - q).length());
-    if (deepest > enough) done = true;
+    if (deepest > enough && !done) {
+      done = true;
+      doneAt = index;
+    }
   }
 };
 
@@ -157,15 +161,47 @@ void EachTriangleNear(const btBvhTriangleMeshShape& mesh, DeepestTriangle& cb, c
   }
 }
 
+constexpr int kSinkTries = 4;
+
 Outcome SphereMesh(const btSphereShape& s, const btTransform& st, const btBvhTriangleMeshShape& mesh,
-                   const btTransform& mt, float slop, float margin) {
+                   const btTransform& mt, float slop, float margin, OverlapTest::SinkHint* hint) {
   DeepestTriangle cb;
   cb.centre = mt.invXform(st.getOrigin());
   cb.radius = s.getRadius();
   cb.care = slop - margin;
-  if (!MeshShapes::MayHaveThinTriangles(mesh)) cb.enough = slop + margin;
+  const bool plain = !MeshShapes::MayHaveThinTriangles(mesh);
+  if (plain) cb.enough = slop + margin;
+  int slot = -1;
+  if (hint && plain) {
+    slot = hint->mesh[0] == &mesh ? 0 : hint->mesh[1] == &mesh ? 1 : -1;
+    Layout layout;
+    if (slot >= 0 && hint->triangle[slot] >= 0 && ReadLayout(*mesh.getMeshInterface(), layout)) {
+      // The triangle that sank the sphere last time and the next few of the
+      // mesh (a strip laid along the way goes on there), each on its own.
+      btVector3 corners[3];
+      for (int k = 0; k < kSinkTries; ++k) {
+        const int t = hint->triangle[slot] + k;
+        if (t >= layout.faceCount) break;
+        DeepestTriangle probe = cb;
+        ReadCorners(layout, mesh.getMeshInterface()->getScaling(), t, corners);
+        probe.processTriangle(corners, 0, t);
+        if (probe.done) {
+          hint->triangle[slot] = t;
+          return Outcome::Overlap;
+        }
+      }
+    }
+  }
   btVector3 reach(cb.radius + margin, cb.radius + margin, cb.radius + margin);
   EachTriangleNear(mesh, cb, cb.centre - reach, cb.centre + reach);
+  if (hint && cb.done) {
+    if (slot < 0) {
+      slot = hint->next;
+      hint->next = 1 - slot;
+      hint->mesh[slot] = &mesh;
+    }
+    hint->triangle[slot] = cb.doneAt;
+  }
   if (cb.unsure) return Outcome::Unsure;
   return Judge(cb.deepest, slop, margin);
 }
@@ -216,13 +252,22 @@ btVector3 OverlapTest::ClosestOnTriangle(const btVector3& p, const btVector3& a,
 
 OverlapTest::Outcome OverlapTest::Test(const btCollisionObject& a, const btCollisionObject& b, float slop,
                                        float margin) {
+  return Test(a, b, slop, margin, nullptr, nullptr);
+}
+
+OverlapTest::Outcome OverlapTest::Test(const btCollisionObject& a, const btCollisionObject& b, float slop,
+                                       float margin, SinkHint* hintA, SinkHint* hintB) {
   const btCollisionObject* x = &a;
   const btCollisionObject* y = &b;
+  SinkHint* hintX = hintA;
   // One order per kind of pair: capsule first, else sphere first.
   auto rank = [](int type) {
     return type == CAPSULE_SHAPE_PROXYTYPE ? 0 : type == SPHERE_SHAPE_PROXYTYPE ? 1 : 2;
   };
-  if (rank(y->getCollisionShape()->getShapeType()) < rank(x->getCollisionShape()->getShapeType())) std::swap(x, y);
+  if (rank(y->getCollisionShape()->getShapeType()) < rank(x->getCollisionShape()->getShapeType())) {
+    std::swap(x, y);
+    hintX = hintB;
+  }
   const btCollisionShape* sx = x->getCollisionShape();
   const btCollisionShape* sy = y->getCollisionShape();
   const btTransform& tx = x->getWorldTransform();
@@ -236,7 +281,7 @@ OverlapTest::Outcome OverlapTest::Test(const btCollisionObject& a, const btColli
                       margin);
   if (kx == SPHERE_SHAPE_PROXYTYPE && ky == TRIANGLE_MESH_SHAPE_PROXYTYPE)
     return SphereMesh(*static_cast<const btSphereShape*>(sx), tx, *static_cast<const btBvhTriangleMeshShape*>(sy), ty,
-                      slop, margin);
+                      slop, margin, hintX);
   return Outcome::Unsure;
 }
 

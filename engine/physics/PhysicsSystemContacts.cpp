@@ -43,7 +43,9 @@ void PhysicsSystem::Impl::NearPair(btBroadphasePair& pair, const btDispatcherInf
   if (!queryDispatcher.needsCollision(oa, ob)) return;
   MeshShapes::Ready(const_cast<btCollisionShape*>(oa->getCollisionShape()));
   MeshShapes::Ready(const_cast<btCollisionShape*>(ob->getCollisionShape()));
-  switch (OverlapTest::Test(*oa, *ob, kOverlapSlop, kPlainMargin)) {
+  ColliderEntry* ea = colliders[oa->getUserIndex()].get();
+  ColliderEntry* eb = colliders[ob->getUserIndex()].get();
+  switch (OverlapTest::Test(*oa, *ob, kOverlapSlop, kPlainMargin, ea ? &ea->sink : nullptr, eb ? &eb->sink : nullptr)) {
     case OverlapTest::Outcome::Apart: return;
     case OverlapTest::Outcome::Overlap: {
       int a = oa->getUserIndex(), b = ob->getUserIndex();

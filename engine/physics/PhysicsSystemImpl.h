@@ -86,6 +86,7 @@ struct ColliderEntry {
   uint32_t attachEpoch = 0;
   PoseChain poses;  // its transform's world pose, kept between asks
   Pose pose;        // last world pose given to Bullet
+  OverlapTest::SinkHint sink;  // a sphere's: the triangles that last sank it into meshes
 };
 
 struct BodyEntry {

@@ -444,3 +444,46 @@ TEST(OverlapTest, AMeshIsThinWhereAnyTriangleHasNoArea) {
     EXPECT_EQ(OverlapTest::AnyTooThin(mesh), c.thin);
   }
 }
+
+// What a sphere keeps between asks only saves work: rolled along a road,
+// lifted off it, sunk into it, handed a hint that points past the mesh's
+// last triangle or at another mesh, it gets the answer it gets with nothing
+// kept.
+TEST(OverlapTest, WhatASphereKeepsBetweenAsksNeverChangesTheAnswer) {
+  eng::physics::MeshShapes shapes;
+  auto road = shapes.Get(RoadStrip(160, 1.0f), eng::Vec3(1));
+  auto other = shapes.Get(RoadStrip(40, -1.0f), eng::Vec3(1));
+  ASSERT_TRUE(road && other);
+  eng::physics::MeshShapes::Ready(road.get());
+  eng::physics::MeshShapes::Ready(other.get());
+  ASSERT_FALSE(eng::physics::MeshShapes::MayHaveThinTriangles(*road));
+  btSphereShape wheel(0.4f);
+  btCollisionObject ball, ground;
+  ball.setCollisionShape(&wheel);
+  ground.setCollisionShape(road.get());
+  ground.setWorldTransform(btTransform(btQuaternion(0.1f, 0.02f, 0), btVector3(0.5f, -0.2f, 0)));
+  const struct {
+    const char* name;
+    float height;  // above the road's middle line, before the road's own tilt
+    float wobble;  // up and down with each step
+  } rides[] = {{"resting on it", 0.38f, 0.0f}, {"sunk into it", 0.2f, 0.0f}, {"on and off it", 0.4f, 0.3f}};
+  for (const auto& r : rides) {
+    SCOPED_TRACE(r.name);
+    eng::physics::OverlapTest::SinkHint hint;
+    int overlaps = 0;
+    for (int step = 0; step < 400; ++step) {
+      const float z = 0.1f * static_cast<float>(step), side = std::sin(z * 0.1f) * 3.0f;
+      const float y = r.height + r.wobble * std::sin(step * 0.9f);
+      ball.setWorldTransform(ground.getWorldTransform() *
+                             btTransform(btQuaternion::getIdentity(), btVector3(side, y + 0.005f * z, z)));
+      const Outcome plain = OverlapTest::Test(ball, ground, kSlop, kMargin);
+      ASSERT_EQ(OverlapTest::Test(ball, ground, kSlop, kMargin, &hint, nullptr), plain) << "step " << step;
+      ASSERT_EQ(OverlapTest::Test(ground, ball, kSlop, kMargin, nullptr, &hint), plain) << "step " << step;
+      overlaps += plain == Outcome::Overlap;
+      if (step == 150) hint.triangle[0] = hint.triangle[1] = 1 << 20;  // past the last triangle
+      if (step == 250) std::swap(hint.mesh[0], hint.mesh[1]);           // the other slot's
+      if (step == 300) hint.mesh[0] = hint.mesh[1] = other.get();       // another mesh's triangles
+    }
+    EXPECT_GT(overlaps, 50);
+  }
+}
