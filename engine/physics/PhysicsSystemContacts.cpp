@@ -230,10 +230,13 @@ void PhysicsSystem::Impl::Deliver(const Reports& reports) {
     } else {
       BehavioursOf(*r.target, own);
     }
+    // Only a callback changes the scene: the report is checked again after each.
+    bool checked = true;
     for (auto& ref : *list) {
-      if (!live()) break;
+      if (!checked && !live()) break;
       Behaviour* beh = ref.get();
       if (!beh || beh->IsDestroyRequested() || &beh->gameObject() != r.target.get()) continue;
+      checked = false;
       if (r.enter) beh->OnTriggerEnter(*r.other);
       else beh->OnTriggerStay(*r.other);
     }

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include <functional>
+
 #include "engine/core/Mesh.h"
 #include "engine/physics/MeshCollider.h"
 
@@ -298,6 +300,42 @@ TEST_F(PhysicsTest, DeactivatingTheTriggerInACallbackDropsTheRestOfItsReports) {
   EXPECT_TRUE(coinLog->Take().empty());
   Step(2);
   EXPECT_TRUE(bodyLog->Take().empty());
+}
+
+// A report is checked again after each callback: when one behaviour's
+// callback makes it stale, the object's later behaviours do not hear it.
+TEST_F(PhysicsTest, AReportMadeStaleByOneBehaviourIsNotHeardByTheNext) {
+  const struct {
+    const char* name;
+    std::function<void(GameObject& coin, Collider& wheel, World& world)> change;
+    bool secondHears;
+  } cases[] = {
+      {"nothing changed", [](GameObject&, Collider&, World&) {}, true},
+      {"the wheel deactivated", [](GameObject&, Collider& w, World&) { w.gameObject().SetActive(false); }, false},
+      {"the trigger's collider disabled",
+       [](GameObject& coin, Collider&, World&) { coin.GetComponent<BoxCollider>()->SetEnabled(false); }, false},
+      {"the wheel to be destroyed", [](GameObject&, Collider& w, World& world) { world.Destroy(&w.gameObject()); },
+       false},
+      {"the coin to be destroyed", [](GameObject& coin, Collider&, World& world) { world.Destroy(&coin); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<GameObject> wheel(KinematicBody("Wheel", Vec3(0, 0, 30)));
+    Sphere(Make("wheelL", Vec3(0), wheel.get()), 0.3f);
+    Ref<GameObject> coin(TriggerBox("Coin", Vec3(0, 0, 30), Vec3(2)));
+    Log firstHeard, secondHeard;  // kept here: the step may destroy the recorders
+    coin->AddComponent<Recorder>()->onEnter = [&](Collider& w) {
+      firstHeard.push_back(w.gameObject().name());
+      c.change(*coin, w, world);
+    };
+    coin->AddComponent<Recorder>()->onEnter = [&](Collider& w) { secondHeard.push_back(w.gameObject().name()); };
+    Step();
+    EXPECT_EQ(firstHeard, Log{"wheelL"});
+    EXPECT_EQ(secondHeard, c.secondHears ? Log{"wheelL"} : Log{});
+    for (const Ref<GameObject>& r : {wheel, coin})
+      if (GameObject* go = r.get()) world.DestroyImmediate(go);
+    Step();
+  }
 }
 
 TEST_F(PhysicsTest, DestroyingABodyMidContactIsSafe) {
