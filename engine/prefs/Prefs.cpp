@@ -342,9 +342,17 @@ void Prefs::CommitWith(int busyWaitMs) {
   bool ok = true;
   if (clearAll_) ok = Exec(db_, "DELETE FROM prefs") == SQLITE_OK;
   // Prepared once per open file; a statement that failed to prepare is tried again next time.
-  if (!put_ && ok)
-    ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1,
+  // A value is written over where its row stands, so that a commit rewrites
+  // the one page that holds it; a table made elsewhere without a unique key
+  // takes the value as a new row, the newest of its key (what loading keeps).
+  if (!put_ && ok) {
+    ok = sqlite3_prepare_v2(db_,
+                            "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?) ON CONFLICT(key) DO UPDATE "
+                            "SET kind = excluded.kind, ival = excluded.ival, fval = excluded.fval, sval = excluded.sval",
+                            -1, &put_, nullptr) == SQLITE_OK ||
+         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1,
                             &put_, nullptr) == SQLITE_OK;
+  }
   if (!del_ && ok) ok = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del_, nullptr) == SQLITE_OK;
   sqlite3_stmt* put = put_;
   sqlite3_stmt* del = del_;
