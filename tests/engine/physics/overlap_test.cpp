@@ -50,6 +50,32 @@ btTransform RandomPlacement(std::mt19937& rng, float spread) {
   return btTransform(q, btVector3(pos(rng), pos(rng), pos(rng)));
 }
 
+// Spheres of radius 0.75 placed at random over `shape` (its top near y = 0
+// across -2..2), from `lowest` to 1.1 above it: every sure answer agrees
+// with Bullet's contact test whichever way round it is asked, and both sure
+// answers come up often.
+void SpheresOverGroundAgreeWithBullet(btCollisionShape& shape, std::mt19937& rng, float lowest) {
+  btSphereShape wheel(0.75f);
+  int sure[3] = {0, 0, 0};
+  for (int i = 0; i < 1500; ++i) {
+    btCollisionObject ball, ground;
+    ball.setCollisionShape(&wheel);
+    ground.setCollisionShape(&shape);
+    btTransform place = RandomPlacement(rng, 0.3f);
+    ground.setWorldTransform(place);
+    std::uniform_real_distribution<float> across(-2.0f, 2.0f), height(lowest, 1.1f);
+    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), place(btVector3(across(rng), height(rng), across(rng)))));
+    Outcome quick = OverlapTest::Test(ball, ground, kSlop, kMargin);
+    ASSERT_EQ(quick, OverlapTest::Test(ground, ball, kSlop, kMargin)) << "at " << i;
+    ++sure[static_cast<int>(quick)];
+    if (quick == Outcome::Unsure) continue;
+    float deepest = BulletDeepest(ball, ground);
+    ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "sphere at " << i << ", Bullet's depth " << deepest;
+  }
+  EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
+  EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+}
+
 // A bumpy open grid of triangles, a stand-in for a road surface, with a
 // few triangles folded to nothing.
 struct Surface {
@@ -126,25 +152,7 @@ TEST(OverlapTest, SureAnswersAgreeWithBulletAndPlainCasesAreSure) {
   }
 
   // Spheres over the surface: resting on it, sunk into it, above it.
-  btSphereShape wheel(0.75f);
-  int sure[3] = {0, 0, 0};
-  for (int i = 0; i < 1500; ++i) {
-    btCollisionObject ball, ground;
-    ball.setCollisionShape(&wheel);
-    ground.setCollisionShape(surface.shape.get());
-    btTransform place = RandomPlacement(rng, 0.3f);
-    ground.setWorldTransform(place);
-    std::uniform_real_distribution<float> across(-2.0f, 2.0f), height(0.4f, 1.1f);
-    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), place(btVector3(across(rng), height(rng), across(rng)))));
-    Outcome quick = OverlapTest::Test(ball, ground, kSlop, kMargin);
-    ASSERT_EQ(quick, OverlapTest::Test(ground, ball, kSlop, kMargin)) << "at " << i;
-    ++sure[static_cast<int>(quick)];
-    if (quick == Outcome::Unsure) continue;
-    float deepest = BulletDeepest(ball, ground);
-    ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "sphere at " << i << ", Bullet's depth " << deepest;
-  }
-  EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
-  EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+  SpheresOverGroundAgreeWithBullet(*surface.shape, rng, 0.4f);
 }
 
 TEST(OverlapTest, PairsItDoesNotKnowAndNearTouchingPairsAreLeftToBullet) {
@@ -386,26 +394,10 @@ TEST(OverlapTest, ASphereSunkIntoGroundIsToldApartFromOneNearAThinTriangle) {
   eng::physics::MeshShapes::Ready(clean.get());
   EXPECT_FALSE(eng::physics::MeshShapes::MayHaveThinTriangles(*clean));
 
-  btSphereShape wheel(0.75f);
   std::mt19937 rng(11);
-  int sure[3] = {0, 0, 0};
-  for (int i = 0; i < 1500; ++i) {
-    btCollisionObject ball, ground;
-    ball.setCollisionShape(&wheel);
-    ground.setCollisionShape(clean.get());
-    btTransform place = RandomPlacement(rng, 0.3f);
-    ground.setWorldTransform(place);
-    std::uniform_real_distribution<float> across(-2.0f, 2.0f), height(0.2f, 1.1f);
-    ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), place(btVector3(across(rng), height(rng), across(rng)))));
-    Outcome quick = OverlapTest::Test(ball, ground, kSlop, kMargin);
-    ++sure[static_cast<int>(quick)];
-    if (quick == Outcome::Unsure) continue;
-    float deepest = BulletDeepest(ball, ground);
-    ASSERT_EQ(quick == Outcome::Overlap, deepest < -kSlop) << "sphere at " << i << ", Bullet's depth " << deepest;
-  }
-  EXPECT_GT(sure[static_cast<int>(Outcome::Overlap)], 100);
-  EXPECT_GT(sure[static_cast<int>(Outcome::Apart)], 100);
+  SpheresOverGroundAgreeWithBullet(*clean, rng, 0.2f);
 
+  btSphereShape wheel(0.75f);
   for (bool foldedFirst : {true, false}) {
     SCOPED_TRACE(foldedFirst ? "thin triangle first" : "thin triangle last");
     auto thin = shapes.Get(Ground(true, foldedFirst), eng::Vec3(1));
